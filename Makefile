@@ -1,0 +1,43 @@
+# Vorzakh's Ascent: the two commands a fresh machine needs.
+#   make play [ARGS=...]   install, build and start the game in a window
+#   make test              install, build (plain and sanitized) and run every test
+#   make bench             run the benchmarks (never part of CI)
+
+DEPS := cmake g++ make qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev fonts-wine
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+LSAN := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=$(LSAN)
+
+.PHONY: play test bench deps build build-asan screenshots
+
+deps:
+	@missing=""; \
+	for p in $(DEPS); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi; \
+	  echo "Installing:$$missing"; \
+	  $$sudo apt-get update -qq && \
+	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j$(JOBS)
+
+build-asan: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DVZ_SANITIZE=ON -DVZ_BUILD_BENCH=OFF
+	cmake --build build-asan -j$(JOBS)
+
+play:
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then echo "make play: no display to open the game window on (DISPLAY is not set)"; exit 1; fi
+	@$(MAKE) --no-print-directory build
+	./build/vorzakh $(ARGS)
+
+test: build build-asan
+	cd build && ctest --output-on-failure -j$(JOBS)
+	cd build-asan && $(SAN_ENV) ctest --output-on-failure -j$(JOBS)
+
+bench: build
+	./build/bin/vz_bench

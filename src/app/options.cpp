@@ -1,0 +1,61 @@
+#include "app/options.h"
+
+#include <cstdlib>
+
+namespace vz {
+namespace {
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    const auto x = s.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return false;
+    char* end = nullptr;
+    const long a = std::strtol(s.c_str(), &end, 10);
+    if (end != s.c_str() + x) return false;
+    const long b = std::strtol(s.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || a < 1 || b < 1 || a > 100000 || b > 100000) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+    Options o;
+    auto fail = [&](const std::string& why) -> std::optional<Options> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) -> bool {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--screen") {
+            std::string v;
+            if (!value(v) || !ParseSize(v, o.screen_w, o.screen_h))
+                return fail("--screen needs a size such as 1280x1024");
+            o.screen_given = true;
+        } else if (a == "--program-folder") {
+            if (!value(o.program_folder) || o.program_folder.empty())
+                return fail("--program-folder needs a folder");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty())
+                return fail("--screenshot needs a file name");
+        } else if (a == "--state-out") {
+            if (!value(o.state_out) || o.state_out.empty())
+                return fail("--state-out needs a file name");
+        } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
+            return fail("unknown option " + a);
+        } else {
+            o.game_args.push_back(a);
+        }
+    }
+    return o;
+}
+
+}  // namespace vz

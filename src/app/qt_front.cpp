@@ -1,0 +1,364 @@
+#include "app/qt_front.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTimer>
+
+#include "platform/text1252.h"
+
+namespace vz {
+namespace {
+
+constexpr qint64 kFrameMs = 16;
+
+int AsciiOf(const QKeyEvent* e) {
+    const QString text = e->text();
+    if (text.isEmpty()) return -1;
+    const char32_t cp = text.at(0).unicode();
+    if (cp == 127) return -1;  // Delete makes no character on the game's platform
+    return CodePointTo1252(cp);
+}
+
+}  // namespace
+
+int VirtualKey(int k, Qt::KeyboardModifiers mods) {
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;  // Qt uses the same codes as the game
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return (mods & Qt::KeypadModifier) ? 96 + (k - Qt::Key_0) : k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    switch (k) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 13;
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_Left: return 37;
+        case Qt::Key_Up: return 38;
+        case Qt::Key_Right: return 39;
+        case Qt::Key_Down: return 40;
+        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return 9;
+        case Qt::Key_Space: return 32;
+        case Qt::Key_PageUp: return 33;
+        case Qt::Key_PageDown: return 34;
+        case Qt::Key_End: return 35;
+        case Qt::Key_Home: return 36;
+        case Qt::Key_Insert: return 45;
+        case Qt::Key_Delete: return 46;
+        case Qt::Key_Pause: return 19;
+        case Qt::Key_CapsLock: return 20;
+        case Qt::Key_Print: return 44;
+        case Qt::Key_NumLock: return 144;
+        case Qt::Key_ScrollLock: return 145;
+        case Qt::Key_Clear: return 12;
+        // Shifted symbols keep the code of their key on a US keyboard.
+        case Qt::Key_Exclam: return 49;
+        case Qt::Key_At: return 50;
+        case Qt::Key_NumberSign: return 51;
+        case Qt::Key_Dollar: return 52;
+        case Qt::Key_Percent: return 53;
+        case Qt::Key_AsciiCircum: return 54;
+        case Qt::Key_Ampersand: return 55;
+        case Qt::Key_Asterisk: return (mods & Qt::KeypadModifier) ? 106 : 56;
+        case Qt::Key_ParenLeft: return 57;
+        case Qt::Key_ParenRight: return 48;
+        case Qt::Key_Plus: return (mods & Qt::KeypadModifier) ? 107 : 187;
+        case Qt::Key_Minus: return (mods & Qt::KeypadModifier) ? 109 : 189;
+        case Qt::Key_Period: return (mods & Qt::KeypadModifier) ? 110 : 190;
+        case Qt::Key_Slash: return (mods & Qt::KeypadModifier) ? 111 : 191;
+        case Qt::Key_Semicolon:
+        case Qt::Key_Colon: return 186;
+        case Qt::Key_Equal: return 187;
+        case Qt::Key_Comma:
+        case Qt::Key_Less: return 188;
+        case Qt::Key_Underscore: return 189;
+        case Qt::Key_Greater: return 190;
+        case Qt::Key_Question: return 191;
+        case Qt::Key_QuoteLeft:
+        case Qt::Key_AsciiTilde: return 192;
+        case Qt::Key_BracketLeft:
+        case Qt::Key_BraceLeft: return 219;
+        case Qt::Key_Backslash:
+        case Qt::Key_Bar: return 220;
+        case Qt::Key_BracketRight:
+        case Qt::Key_BraceRight: return 221;
+        case Qt::Key_Apostrophe:
+        case Qt::Key_QuoteDbl: return 222;
+        default: return 0;  // bare Shift, Ctrl, Alt and keys the game has no code for
+    }
+}
+
+FormWidget::FormWidget(Form& form, QtHost& host, QImage background)
+    : form_(form), host_(host), background_(std::move(background)) {
+    setFixedSize(form.client_width(), form.client_height());
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (const auto& c : form.controls()) {
+        auto* box = dynamic_cast<TextBox*>(c.get());
+        if (!box) continue;
+        auto* edit = new QLineEdit(this);
+        edit->setFrame(true);
+        edit->installEventFilter(this);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        edits_[box] = edit;
+    }
+    SyncEdits();
+}
+
+Control* FormWidget::ControlAt(const QPoint& pos) const {
+    const auto& cs = form_.controls();
+    for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
+        const Control& c = **it;
+        if (!c.Shown() || c.kind() == ControlKind::Timer) continue;
+        const Rect r = c.ScreenRectPx();
+        if (QRect(r.x, r.y, r.w, r.h).contains(pos)) return it->get();
+    }
+    return nullptr;
+}
+
+void FormWidget::Sync() {
+    QRegion dirty;
+    for (const auto& c : form_.controls()) {
+        const Rect sr = c->ScreenRectPx();
+        const QRect r(sr.x, sr.y, sr.w, sr.h);
+        Seen& seen = seen_[c.get()];
+        const bool shown = c->Shown();
+        if (seen.revision != c->revision() || seen.rect != r || seen.shown != shown) {
+            if (seen.shown) dirty += seen.rect;
+            if (shown) dirty += r;
+            seen = {c->revision(), r, shown};
+        }
+        if (auto* pic = dynamic_cast<PictureBox*>(c.get())) {
+            const Rect d = pic->surface().TakeDirty();
+            if (shown && !d.Empty()) dirty += QRect(r.x() + d.x, r.y() + d.y, d.w, d.h) & r;
+        }
+    }
+    if (form_revision_ != form_.revision()) {
+        form_revision_ = form_.revision();
+        setWindowTitle(FromGame(form_.caption()));
+        SyncEdits();
+    }
+    if (form_.visible() != isVisible()) {
+        setVisible(form_.visible());
+        if (form_.visible()) {
+            raise();
+            activateWindow();
+        }
+    }
+    if (!dirty.isEmpty()) update(dirty);
+}
+
+void FormWidget::SyncEdits() {
+    for (auto& [box, edit] : edits_) {
+        const Rect r = box->ScreenRectPx();
+        edit->setGeometry(r.x, r.y, r.w, r.h);
+        edit->setFont(GameFont(*box));
+        edit->setVisible(box->Shown());
+        edit->setEnabled(box->enabled());
+        const QString text = FromGame(box->text());
+        if (edit->text() != text) edit->setText(text);
+        edit->setCursorPosition(box->sel_start());
+        if (form_.focus() == box && box->Shown()) edit->setFocus();
+    }
+    if (form_.focus() && form_.focus()->kind() != ControlKind::TextBox && hasFocus() == false &&
+        isActiveWindow())
+        setFocus();
+}
+
+void FormWidget::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    for (const QRect& r : e->region()) PaintForm(p, form_, background_, r, false);
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* e) {
+    const int vk = VirtualKey(e->key(), e->modifiers());
+    if (vk == 0) return;
+    Input in;
+    in.kind = Input::Kind::Key;
+    in.form = form_.name();
+    in.key_code = static_cast<std::int16_t>(vk);
+    in.shift = static_cast<std::int16_t>(((e->modifiers() & Qt::ShiftModifier) ? 1 : 0) |
+                                         ((e->modifiers() & Qt::ControlModifier) ? 2 : 0) |
+                                         ((e->modifiers() & Qt::AltModifier) ? 4 : 0));
+    in.ascii = AsciiOf(e);
+    host_.Post(in);
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
+    // The edit widgets only show the model's text: keys and clicks go to the model.
+    if (e->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        for (auto& [box, edit] : edits_)
+            if (edit == watched) {
+                Input in;
+                in.kind = Input::Kind::Focus;
+                in.form = form_.name();
+                in.control = box->name();
+                host_.Post(in);
+            }
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    Control* c = ControlAt(e->position().toPoint());
+    if (!c) return;
+    Input in;
+    in.kind = Input::Kind::Click;
+    in.form = form_.name();
+    in.control = c->name();
+    if (auto* list = dynamic_cast<ListBox*>(c)) {
+        const int line_h = QFontMetrics(GameFont(*list)).height();
+        const int y = static_cast<int>(e->position().y()) - list->ScreenRectPx().y - 2;
+        const int line = list->top_index() + (y >= 0 ? y / line_h : 0);
+        if (line >= list->ListCount()) return;
+        in.index = line;
+    }
+    host_.Post(in);
+}
+
+void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    Control* c = ControlAt(e->position().toPoint());
+    if (!c) return;
+    Input in;
+    in.kind = Input::Kind::DblClick;
+    in.form = form_.name();
+    in.control = c->name();
+    if (auto* list = dynamic_cast<ListBox*>(c)) {
+        const int line_h = QFontMetrics(GameFont(*list)).height();
+        const int y = static_cast<int>(e->position().y()) - list->ScreenRectPx().y - 2;
+        const int line = list->top_index() + (y >= 0 ? y / line_h : 0);
+        if (line >= list->ListCount()) return;
+        in.index = line;
+    }
+    host_.Post(in);
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent* e) {
+    Control* c = ControlAt(e->position().toPoint());
+    if (c && c->mouse_pointer() == MousePointer::Hand) setCursor(hand_);
+    else unsetCursor();
+}
+
+void FormWidget::closeEvent(QCloseEvent* e) {
+    // The game decides what closing means; the window stays until it does.
+    e->ignore();
+    Input in;
+    in.kind = Input::Kind::Close;
+    in.form = form_.name();
+    host_.Post(in);
+}
+
+QtHost::QtHost(Platform& platform, const WindowArt& art) : p_(platform) {
+    main_ = std::make_unique<FormWidget>(p_.main, *this, art.main_background);
+    help_ = std::make_unique<FormWidget>(p_.help, *this, art.help_background);
+    if (!art.window_icon.isNull()) {
+        const QIcon icon(QPixmap::fromImage(art.window_icon));
+        main_->setWindowIcon(icon);
+        help_->setWindowIcon(icon);
+    }
+    if (!art.hand_cursor.isNull()) main_->set_hand_cursor(QCursor(QPixmap::fromImage(art.hand_cursor), 8, 0));
+    wall_.start();
+}
+
+QtHost::~QtHost() { delete box_; }
+
+void QtHost::ShowMain() {
+    p_.main.set_visible(true);
+    main_->Sync();
+    main_->show();
+    main_->activateWindow();
+    main_->setFocus();
+}
+
+void QtHost::Post(Input in) {
+    inputs_.push_back(std::move(in));
+    if (waiting_) waiting_->quit();
+}
+
+void QtHost::Present() {
+    main_->Sync();
+    help_->Sync();
+    const qint64 t = wall_.elapsed();
+    if (t - last_frame_ms_ >= kFrameMs) {
+        // Long drawing yields often; show its progress once per display frame.
+        last_frame_ms_ = t;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+NextEvent QtHost::Next(std::int64_t now, std::int64_t limit, bool idle) {
+    (void)idle;
+    QElapsedTimer waited;
+    waited.start();
+    NextEvent ev;
+    for (;;) {
+        const qint64 elapsed = waited.elapsed();
+        std::int64_t t = now + elapsed;
+        if (limit != kNever && t > limit) t = limit;
+        if (!inputs_.empty()) {
+            ev.what = NextEvent::What::Input;
+            ev.time = t;
+            ev.input = inputs_.front();
+            inputs_.pop_front();
+            return ev;
+        }
+        if (limit != kNever && now + elapsed >= limit) {
+            ev.what = NextEvent::What::TimeReached;
+            return ev;
+        }
+        QEventLoop loop;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        if (limit != kNever)
+            timer.start(static_cast<int>(std::min<std::int64_t>(limit - now - elapsed, 1 << 30)));
+        waiting_ = &loop;  // Post() ends the wait as soon as an input arrives
+        loop.exec();
+        waiting_ = nullptr;
+    }
+}
+
+void QtHost::BoxOpened(const BoxRecord& rec) {
+    delete box_;
+    const auto icon = rec.icon == BoxIcon::Question      ? QMessageBox::Question
+                      : rec.icon == BoxIcon::Information ? QMessageBox::Information
+                      : rec.icon == BoxIcon::Exclamation ? QMessageBox::Warning
+                                                         : QMessageBox::NoIcon;
+    const auto buttons = rec.buttons == BoxButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
+                                                          : QMessageBox::Ok;
+    box_ = new QMessageBox(icon, FromGame(rec.title), FromGame(rec.text), buttons,
+                           main_->isVisible() ? main_.get() : nullptr);
+    box_->setWindowModality(Qt::WindowModal);
+    QMessageBox* box = box_;
+    QObject::connect(box_, &QMessageBox::finished, box_, [this, box](int result) {
+        Input in;
+        in.kind = Input::Kind::Answer;
+        in.answer = result == QMessageBox::Yes  ? BoxAnswer::Yes
+                    : result == QMessageBox::No ? BoxAnswer::No
+                                                : BoxAnswer::Ok;
+        if (box == box_) Post(in);
+    });
+    box_->open();
+}
+
+void QtHost::BoxClosed(const BoxRecord&) {
+    if (!box_) return;
+    QMessageBox* box = box_;
+    box_ = nullptr;
+    box->hide();
+    box->deleteLater();
+}
+
+}  // namespace vz

@@ -1,0 +1,89 @@
+#pragma once
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QLineEdit>
+#include <QWidget>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "app/renderer.h"
+#include "platform/event_loop.h"
+#include "platform/platform.h"
+
+class QMessageBox;
+
+namespace vz {
+
+class QtHost;
+
+// One game window on screen: paints its form and turns Qt's keys and clicks into inputs.
+class FormWidget : public QWidget {
+public:
+    FormWidget(Form& form, QtHost& host, QImage background);
+    Form& form() { return form_; }
+    // Repaints what changed since the last call (surfaces, moved or changed controls).
+    void Sync();
+    void set_hand_cursor(const QCursor& c) { hand_ = c; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool focusNextPrevChild(bool) override { return false; }  // Tab never moves focus
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    Control* ControlAt(const QPoint& pos) const;
+    void SyncEdits();
+    struct Seen {
+        std::uint64_t revision = 0;
+        QRect rect;
+        bool shown = false;
+    };
+
+    Form& form_;
+    QtHost& host_;
+    QImage background_;
+    QCursor hand_{Qt::PointingHandCursor};
+    std::map<const Control*, Seen> seen_;
+    std::map<const TextBox*, QLineEdit*> edits_;
+    std::uint64_t form_revision_ = ~0ull;
+};
+
+// The windowed front end: game time follows the wall clock while the game waits or idles.
+class QtHost : public Host {
+public:
+    QtHost(Platform& platform, const WindowArt& art);
+    ~QtHost() override;
+    void ShowMain();
+
+    NextEvent Next(std::int64_t now, std::int64_t limit, bool idle) override;
+    void Present() override;
+    void BoxOpened(const BoxRecord& box) override;
+    void BoxClosed(const BoxRecord& box) override;
+
+    void Post(Input in);  // from the widgets
+    bool box_showing() const { return box_ != nullptr; }
+    FormWidget& main_widget() { return *main_; }
+
+private:
+    Platform& p_;
+    std::unique_ptr<FormWidget> main_;
+    std::unique_ptr<FormWidget> help_;
+    std::deque<Input> inputs_;
+    QElapsedTimer wall_;
+    qint64 last_frame_ms_ = -1000;
+    QMessageBox* box_ = nullptr;
+    QEventLoop* waiting_ = nullptr;
+};
+
+// Windows virtual-key code of a Qt key, or 0 for keys the game never sees.
+int VirtualKey(int qt_key, Qt::KeyboardModifiers mods);
+
+}  // namespace vz

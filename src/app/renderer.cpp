@@ -1,0 +1,211 @@
+#include "app/renderer.h"
+
+#include <QFontDatabase>
+#include <QPainterPath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/bmp.h"
+#include "platform/text1252.h"
+
+namespace vz {
+namespace {
+
+QColor ToQColor(Rgb c) { return QColor(Red(c), Green(c), Blue(c)); }
+
+QImage LoadBmpFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    Image img;
+    if (!DecodeBmp(data, img, nullptr)) return {};
+    QImage q(img.width, img.height, QImage::Format_RGB32);
+    for (int y = 0; y < img.height; ++y)
+        std::copy_n(img.pixels.data() + static_cast<std::size_t>(y) * img.width, img.width,
+                    reinterpret_cast<std::uint32_t*>(q.scanLine(y)));
+    return q;
+}
+
+// Turns the key colour into holes.
+QImage WithKeyColor(const QImage& img) {
+    if (img.isNull()) return img;
+    QImage out = img.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = qRgb(0, 255, 128);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((line[x] | 0xFF000000u) == key) line[x] = 0;
+    }
+    return out;
+}
+
+int AlignFlags(Align a) {
+    switch (a) {
+        case Align::Center: return Qt::AlignHCenter;
+        case Align::Right: return Qt::AlignRight;
+        default: return Qt::AlignLeft;
+    }
+}
+
+void PaintLabel(QPainter& p, const Control& c, const QRect& r) {
+    if (!c.transparent()) p.fillRect(r, ToQColor(c.back_color()));
+    p.setFont(GameFont(c));
+    p.setPen(ToQColor(c.fore_color()));
+    QString text = FromGame(c.caption());
+    text.replace("\r\n", "\n");
+    p.drawText(r, AlignFlags(c.alignment()) | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+void PaintFrame(QPainter& p, const Control& c, const QRect& r) {
+    p.fillRect(r, ToQColor(c.back_color()));
+    p.setFont(GameFont(c));
+    const QFontMetrics fm(p.font());
+    const int mid = fm.height() / 2;
+    QPen pen(QColor(128, 128, 128));
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, mid, -1, -1));
+    if (!c.caption().empty()) {
+        const QString text = FromGame(c.caption());
+        const QRect tr(r.x() + 8, r.y(), fm.horizontalAdvance(text) + 6, fm.height());
+        p.fillRect(tr, ToQColor(c.back_color()));
+        p.setPen(ToQColor(c.fore_color()));
+        p.drawText(tr, Qt::AlignCenter, text);
+    }
+}
+
+void PaintPicture(QPainter& p, const PictureBox& pic, const QRect& r) {
+    p.fillRect(r, ToQColor(pic.back_color()));
+    const Surface& s = pic.surface();
+    if (s.width() > 0 && s.height() > 0) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        p.drawImage(r.topLeft(), SurfaceImage(s));
+        p.restore();
+    }
+    if (pic.border()) {
+        p.setPen(QColor(128, 128, 128));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+void PaintTextBox(QPainter& p, const TextBox& t, const QRect& r, bool focused) {
+    p.fillRect(r, t.enabled() ? QColor(255, 255, 255) : QColor(224, 224, 224));
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setFont(GameFont(t));
+    p.setPen(QColor(0, 0, 0));
+    const QRect inner = r.adjusted(4, 0, -4, 0);
+    const QString text = FromGame(t.text());
+    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text);
+    if (focused) {
+        const QFontMetrics fm(p.font());
+        const int x = inner.x() + fm.horizontalAdvance(FromGame(t.text().substr(0, t.sel_start())));
+        p.drawLine(x, r.y() + 4, x, r.bottom() - 4);
+    }
+}
+
+void PaintList(QPainter& p, const ListBox& l, const QRect& r) {
+    p.fillRect(r, ToQColor(l.back_color()));
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setFont(GameFont(l));
+    const QFontMetrics fm(p.font());
+    const int line_h = fm.height();
+    p.save();
+    p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
+    int y = r.y() + 2;
+    for (int i = l.top_index(); i < l.ListCount() && y < r.bottom(); ++i, y += line_h) {
+        const QRect line(r.x() + 2, y, r.width() - 4, line_h);
+        const bool sel = i == l.list_index();
+        if (sel) p.fillRect(line, QColor(0, 0, 128));
+        p.setPen(sel ? QColor(255, 255, 255) : ToQColor(l.fore_color()));
+        p.drawText(line.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   FromGame(l.List(i)));
+    }
+    p.restore();
+}
+
+void PaintButton(QPainter& p, const Control& b, const QRect& r) {
+    p.fillRect(r, QColor(192, 192, 192));
+    p.setPen(QColor(255, 255, 255));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(QColor(64, 64, 64));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.setFont(GameFont(b));
+    p.setPen(b.enabled() ? QColor(0, 0, 0) : QColor(128, 128, 128));
+    p.drawText(r, Qt::AlignCenter, FromGame(b.caption()));
+}
+
+}  // namespace
+
+QString FromGame(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+
+WindowArt LoadWindowArt(const std::string& program_folder) {
+    const std::string res = program_folder + "/Resources/";
+    for (const char* face : {"tahoma.ttf", "tahomabd.ttf"})
+        QFontDatabase::addApplicationFont(QString::fromStdString(res + face));
+    WindowArt art;
+    art.main_background = LoadBmpFile(res + "Window/frmMain.bmp");
+    art.help_background = LoadBmpFile(res + "Window/frmHelp.bmp");
+    art.hand_cursor = WithKeyColor(LoadBmpFile(res + "Window/hand.bmp"));
+    art.window_icon = LoadBmpFile(res + "Window/icon.bmp");
+    return art;
+}
+
+QFont GameFont(const Control& c) {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(c.font_size());
+    f.setBold(c.font_bold());
+    return f;
+}
+
+QImage SurfaceImage(const Surface& s) {
+    return QImage(reinterpret_cast<const uchar*>(s.argb()), s.width(), s.height(),
+                  s.width() * 4, QImage::Format_RGB32);
+}
+
+void PaintForm(QPainter& p, const Form& form, const QImage& background, const QRect& clip,
+               bool draw_text_boxes) {
+    p.save();
+    p.setClipRect(clip);
+    p.fillRect(clip, ToQColor(form.back_color()));
+    if (!background.isNull()) p.drawImage(clip.topLeft(), background, clip);
+    for (const auto& c : form.controls()) {
+        if (!c->Shown() || c->kind() == ControlKind::Timer) continue;
+        const Rect sr = c->ScreenRectPx();
+        const QRect r(sr.x, sr.y, sr.w, sr.h);
+        if (!r.intersects(clip)) continue;
+        switch (c->kind()) {
+            case ControlKind::Label: PaintLabel(p, *c, r); break;
+            case ControlKind::Frame: PaintFrame(p, *c, r); break;
+            case ControlKind::Picture: PaintPicture(p, static_cast<const PictureBox&>(*c), r); break;
+            case ControlKind::TextBox:
+                if (draw_text_boxes)
+                    PaintTextBox(p, static_cast<const TextBox&>(*c), r, form.focus() == c.get());
+                break;
+            case ControlKind::ListBox: PaintList(p, static_cast<const ListBox&>(*c), r); break;
+            case ControlKind::Button: PaintButton(p, *c, r); break;
+            case ControlKind::Image: {
+                const Surface& s = static_cast<const ImageBox&>(*c).picture();
+                if (s.width() > 0) p.drawImage(r.topLeft(), WithKeyColor(SurfaceImage(s)));
+                break;
+            }
+            case ControlKind::Timer: break;
+        }
+    }
+    p.restore();
+}
+
+QImage RenderForm(const Form& form, const QImage& background) {
+    QImage img(form.client_width(), form.client_height(), QImage::Format_RGB32);
+    QPainter p(&img);
+    PaintForm(p, form, background, img.rect(), true);
+    return img;
+}
+
+}  // namespace vz

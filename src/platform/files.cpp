@@ -1,0 +1,176 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/text1252.h"
+
+namespace vz {
+namespace {
+
+bool StatPath(const std::string& native, struct stat& st) { return ::stat(native.c_str(), &st) == 0; }
+
+// The entry of `dir` whose name matches `name` (UTF-8) without regard to case.
+std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name) {
+    struct stat st;
+    if (StatPath(dir + "/" + name, st)) return name;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> found;
+    const auto want = Utf8ToCp1252(name);
+    while (dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry == "." || entry == "..") continue;
+        const auto have = Utf8ToCp1252(entry);
+        if (want && have && EqualsNoCase(*want, *have)) {
+            found = entry;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+}  // namespace
+
+FileSystem::FileSystem(std::string program_folder, const GameClock& clock)
+    : root_(std::move(program_folder)), clock_(clock) {
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    application_ = root_ + "\\";
+}
+
+std::optional<std::vector<std::string>> FileSystem::Split(const std::string& path) const {
+    std::string rel = path;
+    if (rel.compare(0, application_.size(), application_) == 0) rel = rel.substr(application_.size());
+    std::vector<std::string> parts;
+    std::string cur;
+    auto flush = [&]() -> bool {
+        if (cur.empty()) return true;  // "a\\b" and a trailing "\" are harmless
+        if (cur == "." || cur == ".." || cur.find('/') != std::string::npos ||
+            cur.find('\0') != std::string::npos)
+            return false;
+        parts.push_back(cur);
+        cur.clear();
+        return true;
+    };
+    for (char c : rel) {
+        if (c == '\\') {
+            if (!flush()) return std::nullopt;
+        } else {
+            cur += c;
+        }
+    }
+    if (!flush()) return std::nullopt;
+    return parts;
+}
+
+std::optional<std::string> FileSystem::NativePath(const std::string& path) const {
+    auto parts = Split(path);
+    if (!parts) return std::nullopt;
+    std::string native = root_;
+    for (std::size_t i = 0; i < parts->size(); ++i) {
+        const std::string name = Cp1252ToUtf8((*parts)[i]);
+        auto match = MatchEntry(native, name);
+        native += "/" + (match ? *match : name);
+    }
+    return native;
+}
+
+bool FileSystem::FileExists(const std::string& path) const {
+    auto native = NativePath(path);
+    struct stat st;
+    return native && StatPath(*native, st) && S_ISREG(st.st_mode);
+}
+
+bool FileSystem::FolderExists(const std::string& path) const {
+    auto native = NativePath(path);
+    struct stat st;
+    return native && StatPath(*native, st) && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::CreateFolder(const std::string& path) {
+    auto native = NativePath(path);
+    return native && ::mkdir(native->c_str(), 0755) == 0;
+}
+
+bool FileSystem::Delete(const std::string& path) {
+    auto native = NativePath(path);
+    struct stat st;
+    if (!native || !StatPath(*native, st) || !S_ISREG(st.st_mode)) return false;
+    return ::unlink(native->c_str()) == 0;
+}
+
+std::vector<FileSystem::Entry> FileSystem::List(const std::string& folder) const {
+    std::vector<Entry> out;
+    auto native = NativePath(folder);
+    if (!native) return out;
+    DIR* d = ::opendir(native->c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        struct stat st;
+        if (!StatPath(*native + "/" + entry, st) || !S_ISREG(st.st_mode)) continue;
+        auto name = Utf8ToCp1252(entry);
+        if (!name) continue;  // a name the game cannot spell is not one of its files
+        out.push_back({*name,
+                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 +
+                           st.st_mtim.tv_nsec / 1000000,
+                       static_cast<std::uint64_t>(st.st_size)});
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return out;
+}
+
+std::optional<std::uint64_t> FileSystem::Size(const std::string& path) const {
+    auto native = NativePath(path);
+    struct stat st;
+    if (!native || !StatPath(*native, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<std::vector<std::uint8_t>> FileSystem::Read(const std::string& path) const {
+    auto native = NativePath(path);
+    if (!native) return std::nullopt;
+    std::FILE* f = std::fopen(native->c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::vector<std::uint8_t> data;
+    std::uint8_t buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) return std::nullopt;
+    return data;
+}
+
+bool FileSystem::Write(const std::string& path, std::span<const std::uint8_t> data) {
+    auto native = NativePath(path);
+    if (!native) return false;
+    struct stat st;
+    if (StatPath(*native, st) && !S_ISREG(st.st_mode)) return false;
+    // Write beside it and rename, so a failed write never leaves half a file.
+    const std::string temp = *native + ".tmp~";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    const bool wrote = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!wrote || !closed || std::rename(temp.c_str(), native->c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    const std::int64_t ms = clock_.EpochMs();
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(ms / 1000);
+    times[0].tv_nsec = times[1].tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+    ::utimensat(AT_FDCWD, native->c_str(), times, 0);
+    return true;
+}
+
+}  // namespace vz

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace vz {
+
+// The game's files, addressed as the game names them: Windows-1252 text with "\" between
+// folders, either relative to the program folder or starting with application() (the
+// program folder followed by "\"). Names match existing files without regard to case, and a
+// write to a name that exists in another case reuses that file. A name that would leave the
+// program folder ("..", a "/" inside a name) is refused. Nothing here throws: failures come
+// back as false or nullopt.
+class FileSystem {
+public:
+    struct Entry {
+        std::string name;  // as the game spells it (Windows-1252)
+        std::int64_t modified_epoch_ms = 0;
+        std::uint64_t size = 0;
+    };
+
+    FileSystem(std::string program_folder, const GameClock& clock);
+
+    // The program folder as a game path, ending in "\".
+    const std::string& application() const { return application_; }
+    const std::string& program_folder() const { return root_; }
+
+    bool FileExists(const std::string& path) const;
+    bool FolderExists(const std::string& path) const;
+    bool CreateFolder(const std::string& path);
+    bool Delete(const std::string& path);
+    // The files (not folders) of a folder, in name order.
+    std::vector<Entry> List(const std::string& folder) const;
+    std::optional<std::vector<std::uint8_t>> Read(const std::string& path) const;
+    std::optional<std::uint64_t> Size(const std::string& path) const;
+    // Writes the whole file; its date becomes the game clock's date.
+    bool Write(const std::string& path, std::span<const std::uint8_t> data);
+    // The file on disk that a game path names (existing, or where it would be created).
+    std::optional<std::string> NativePath(const std::string& path) const;
+
+private:
+    std::optional<std::vector<std::string>> Split(const std::string& path) const;
+
+    std::string root_;
+    std::string application_;
+    const GameClock& clock_;
+};
+
+}  // namespace vz

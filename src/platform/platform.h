@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/files.h"
+#include "platform/form.h"
+#include "platform/random.h"
+
+namespace vz {
+
+struct Screen {
+    int width_px = 1280;
+    int height_px = 1024;
+    int twips_per_pixel_x = 15;
+    int twips_per_pixel_y = 15;
+};
+
+struct PlatformConfig {
+    std::string program_folder;
+    std::int64_t clock_origin_epoch_ms = 0;
+    Screen screen;
+    std::vector<std::string> command_line;  // the arguments that are not the runner's own
+};
+
+// Everything the game reaches outside itself: the two windows with their controls, the game
+// clock and its scheduler, files, sound, the random source, the screen and the command line.
+// The front ends show and feed it; the game never sees how.
+class Platform {
+public:
+    explicit Platform(const PlatformConfig& config);
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    GameClock clock;
+    Form main{"frmMain", clock};
+    Form help{"frmHelp", clock};
+    EventLoop loop{clock, main};
+    FileSystem files;
+    SoundOut sound;
+    Random rnd;
+    Screen screen;
+    std::vector<std::string> args;
+
+    // The command line as one string, arguments separated by single spaces.
+    std::string CommandLine() const;
+    void DoEvents() { loop.DoEvents(); }
+};
+
+}  // namespace vz

@@ -1,0 +1,106 @@
+#include "platform/surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vz {
+
+Rect Rect::United(const Rect& o) const {
+    if (Empty()) return o;
+    if (o.Empty()) return *this;
+    const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+    const int x1 = std::max(x + w, o.x + o.w), y1 = std::max(y + h, o.y + o.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Rect::Intersected(const Rect& o) const {
+    const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    const int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Surface::Resize(int width, int height, Rgb fill) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    pixels_.assign(static_cast<std::size_t>(width_) * height_, ToArgb(fill));
+    MarkAllDirty();
+}
+
+Rgb Surface::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return kOutside;
+    return FromArgb(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+}
+
+void Surface::SetPixel(int x, int y, Rgb color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<std::size_t>(y) * width_ + x] = ToArgb(color);
+    Touch({x, y, 1, 1});
+}
+
+void Surface::Fill(Rgb color) {
+    std::fill(pixels_.begin(), pixels_.end(), ToArgb(color));
+    MarkAllDirty();
+}
+
+void Surface::FillRect(int x, int y, int w, int h, Rgb color) {
+    const Rect r = Rect{x, y, w, h}.Intersected({0, 0, width_, height_});
+    if (r.Empty()) return;
+    const std::uint32_t p = ToArgb(color);
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        auto* line = pixels_.data() + static_cast<std::size_t>(row) * width_;
+        std::fill(line + r.x, line + r.x + r.w, p);
+    }
+    Touch(r);
+}
+
+void Surface::CopyFrom(const Surface& src, int sx, int sy, int w, int h, int dx, int dy) {
+    // Clip against the source, then the destination, keeping the two corners in step.
+    Rect s = Rect{sx, sy, w, h}.Intersected({0, 0, src.width_, src.height_});
+    if (s.Empty()) return;
+    dx += s.x - sx;
+    dy += s.y - sy;
+    Rect d = Rect{dx, dy, s.w, s.h}.Intersected({0, 0, width_, height_});
+    if (d.Empty()) return;
+    s.x += d.x - dx;
+    s.y += d.y - dy;
+    const bool same = &src == this;
+    for (int i = 0; i < d.h; ++i) {
+        // Copying within one surface downwards must go bottom-up not to read rows it wrote.
+        const int row = (same && d.y > s.y) ? d.h - 1 - i : i;
+        const auto* from = src.pixels_.data() + static_cast<std::size_t>(s.y + row) * src.width_ + s.x;
+        auto* to = pixels_.data() + static_cast<std::size_t>(d.y + row) * width_ + d.x;
+        std::memmove(to, from, static_cast<std::size_t>(d.w) * sizeof(std::uint32_t));
+    }
+    Touch(d);
+}
+
+bool Surface::LoadBmp(std::span<const std::uint8_t> data, std::string* error) {
+    Image img;
+    if (!DecodeBmp(data, img, error)) return false;
+    width_ = img.width;
+    height_ = img.height;
+    pixels_ = std::move(img.pixels);
+    MarkAllDirty();
+    return true;
+}
+
+std::vector<std::uint8_t> Surface::SaveBmp() const {
+    Image img{width_, height_, pixels_};
+    return EncodeBmp24(img);
+}
+
+Rect Surface::TakeDirty() {
+    const Rect r = dirty_;
+    dirty_ = {};
+    return r;
+}
+
+void Surface::MarkAllDirty() { Touch({0, 0, width_, height_}); }
+
+void Surface::Touch(const Rect& r) {
+    dirty_ = dirty_.United(r);
+    ++revision_;
+}
+
+}  // namespace vz

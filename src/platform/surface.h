@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/bmp.h"
+#include "platform/color.h"
+
+namespace vz {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Empty() const { return w <= 0 || h <= 0; }
+    Rect United(const Rect& o) const;
+    Rect Intersected(const Rect& o) const;
+};
+
+// The pixels of a picture control. Drawing marks the changed area so a view repaints only
+// that; nothing here ever touches memory outside the buffer, whatever the coordinates.
+class Surface {
+public:
+    static constexpr Rgb kOutside = 0xFFFFFFFFu;  // what GetPixel answers off the surface
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void Resize(int width, int height, Rgb fill = 0);
+
+    Rgb GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Rgb color);
+    void Fill(Rgb color);
+    void FillRect(int x, int y, int w, int h, Rgb color);
+    // Source copy of a w x h block; both ends are clipped to their surfaces.
+    void CopyFrom(const Surface& src, int sx, int sy, int w, int h, int dx, int dy);
+
+    // Takes the picture's size and pixels. A bad file leaves the surface as it was.
+    bool LoadBmp(std::span<const std::uint8_t> data, std::string* error = nullptr);
+    std::vector<std::uint8_t> SaveBmp() const;
+
+    const std::uint32_t* argb() const { return pixels_.data(); }  // 0xFFRRGGBB rows
+    std::uint64_t revision() const { return revision_; }
+    // The area changed since the last call, and forget it.
+    Rect TakeDirty();
+    void MarkAllDirty();
+
+private:
+    void Touch(const Rect& r);
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    Rect dirty_;
+    std::uint64_t revision_ = 0;
+};
+
+}  // namespace vz

@@ -1,0 +1,77 @@
+#include "shell/frm_main.h"
+
+#include "shell/main_form.h"
+#include "shell/mod_main.h"
+
+namespace vz {
+
+FrmMain::FrmMain(Platform& platform) : p_(platform) {
+    Design_frmMain(p_.main);
+    Design_frmHelp(p_.help);
+    Form& frm = p_.main;
+    frm.Load = [this] { Form_Load(); };
+    frm.Activate = [this] { Form_Activate(); };
+    frm.Resize = [this] { Form_Resize(); };
+    frm.Unload = [this] { Form_Unload(); };
+    frm.Get("Label1").Click = [this] { Label1_Click(); };
+    frm.Tmr("tmrPause").Tick = [this] { tmrPause_Timer(p_); };
+    p_.help.Get("cmdClose").Click = [this] { cmdClose_Click(); };
+}
+
+void FrmMain::Form_Load() {
+    if (!Check_Resolution(p_.screen)) {
+        p_.loop.MessageBox("This game requires a screen resolution of 1280x1024 pixels (or higher).",
+                           "Screen Resolution", BoxButtons::Ok, BoxIcon::None);
+        p_.loop.RequestQuit();
+        return;
+    }
+    GameStarted = false;
+    p_.main.set_caption("Vorzakh's Ascent v1.0");
+    Form& frm = p_.main;
+    frm.Lbl("lblMessage").set_fore_color(RGB(0, 128, 255));
+    frm.Lbl("lblSideMessage").set_caption("");
+    frm.set_back_color(RGB(0, 0, 0));
+    for (const char* name : {"picInventory", "picMap"}) {
+        frm.Pic(name).set_border(false);
+        frm.Pic(name).set_back_color(RGB(0, 0, 0));
+    }
+    frm.Fra("fraLoadSave").set_back_color(RGB(0, 0, 0));
+    frm.Fra("fraLoadSaveGame").set_visible(false);
+    frm.Fra("fraLoadSaveGame").set_back_color(RGB(0, 0, 0));
+    frm.Pic("picSavedGame").set_back_color(RGB(0, 0, 0));
+    frm.Lbl("lblContinue").set_caption("Press any key\r\nto continue");
+    frm.Lbl("Label1").set_mouse_pointer(MousePointer::Hand);
+}
+
+void FrmMain::Form_Activate() {
+    p_.main.SetFocus(p_.main.Pic("picInterface"));
+}
+
+void FrmMain::Form_Resize() {
+    Form& frm = p_.main;
+    PictureBox& view = frm.Pic("picInterface");
+    PictureBox& map = frm.Pic("picMap");
+    view.set_border(false);
+    map.set_border(false);
+    map.set_left(map.width() / 2 + view.left() / 2);
+    for (const char* name : {"picIcons1", "picIcons2", "picIcons3", "picIcons4", "picBigIcons"}) {
+        frm.Pic(name).set_top(-8000);
+        frm.Pic(name).set_left(-8000);
+    }
+    const PictureBox& saved = frm.Pic("picSavedGame");
+    PictureBox& buffer = frm.Pic("picSaveBuffer");
+    buffer.Move(buffer.left(), buffer.top(), saved.width(), saved.height());
+}
+
+void FrmMain::Form_Unload() { p_.help.set_visible(false); }
+
+void FrmMain::Label1_Click() {
+    // The help window is modeless: showing it again only brings it back.
+    p_.help.set_visible(true);
+}
+
+void FrmMain::cmdClose_Click() { p_.help.set_visible(false); }
+
+void FrmMain::Dump_State(Json& out) const { out.At("game.GameStarted") = GameStarted; }
+
+}  // namespace vz

@@ -1,0 +1,80 @@
+#include "shell/mod_main.h"
+
+#include <cmath>
+
+namespace vz {
+namespace {
+
+constexpr Rgb kPalette[16] = {
+    RGB(0, 0, 0),       RGB(0, 0, 170),    RGB(0, 128, 0),     RGB(0, 128, 128),
+    RGB(170, 0, 0),     RGB(128, 0, 128),  RGB(170, 85, 0),    RGB(192, 192, 192),
+    RGB(128, 128, 128), RGB(85, 85, 255),  RGB(0, 255, 0),     RGB(0, 255, 255),
+    RGB(255, 85, 85),   RGB(255, 0, 255),  RGB(255, 255, 0),   RGB(255, 255, 255)};
+
+}  // namespace
+
+std::int16_t Cell_Number(std::int16_t row, std::int16_t column) {
+    return static_cast<std::int16_t>((row - 1) * kBoardColumns + column);
+}
+
+Rgb Palette_Color(int index) { return (index >= 0 && index < 16) ? kPalette[index] : RGB(0, 0, 0); }
+
+int Palette_Index(Rgb color) {
+    for (int i = 0; i < 16; ++i)
+        if (kPalette[i] == color) return i;
+    return 0;
+}
+
+void Pause(Platform& platform, std::int32_t lWaitMilliseconds) {
+    if (lWaitMilliseconds < 1) return;
+    Timer& tmrPause = platform.main.Tmr("tmrPause");
+    if (tmrPause.enabled()) tmrPause.set_enabled(false);
+    tmrPause.set_interval(lWaitMilliseconds);
+    tmrPause.set_enabled(true);
+    while (tmrPause.enabled() && !platform.loop.ended()) platform.loop.WaitStep();
+}
+
+void tmrPause_Timer(Platform& platform) { platform.main.Tmr("tmrPause").set_enabled(false); }
+
+std::int32_t Random_Between(std::int32_t lo, std::int32_t hi, Random& rnd) {
+    return static_cast<std::int32_t>(
+        std::floor((static_cast<double>(hi) - lo + 1) * rnd.Next() + lo));
+}
+
+std::int16_t Wand_Damage(std::int16_t Str, Random& rnd) {
+    // Fix drops the fraction (towards zero).
+    const auto lo = static_cast<std::int32_t>(std::trunc(0.08 * Str));
+    const auto hi = static_cast<std::int32_t>(std::trunc(0.1 * Str));
+    return static_cast<std::int16_t>(Random_Between(lo, hi, rnd));
+}
+
+std::int16_t Sword_Damage(std::int16_t Str, Random& rnd) {
+    const auto lo = static_cast<std::int32_t>(std::trunc(0.15 * Str));
+    const auto hi = static_cast<std::int32_t>(std::trunc(0.2 * Str));
+    return static_cast<std::int16_t>(Random_Between(lo, hi, rnd));
+}
+
+std::int32_t Round_Half_Even(double value) {
+    return static_cast<std::int32_t>(std::nearbyint(value));  // default rounding: to even
+}
+
+std::int32_t Screen_Width_Pixels(const Screen& screen) {
+    const double twips = static_cast<double>(screen.width_px) * screen.twips_per_pixel_x;
+    return Round_Half_Even(twips / screen.twips_per_pixel_x);
+}
+
+std::int32_t Screen_Height_Pixels(const Screen& screen) {
+    const double twips = static_cast<double>(screen.height_px) * screen.twips_per_pixel_y;
+    return Round_Half_Even(twips / screen.twips_per_pixel_y);
+}
+
+bool Check_Resolution(const Screen& screen) {
+    return Screen_Width_Pixels(screen) >= 1280 && Screen_Height_Pixels(screen) >= 1024;
+}
+
+std::string Fix_Folder(std::string path) {
+    if (path.empty() || path.back() != '\\') path += '\\';
+    return path;
+}
+
+}  // namespace vz

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "app/headless_host.h"
+#include "app/options.h"
+#include "app/state_dump.h"
+#include "shell/frm_main.h"
+#include "support/temp_dir.h"
+
+namespace vz {
+namespace {
+
+TEST(Options, OwnOptionsAreTakenAndTheRestIsTheGameCommandLine) {
+    std::string error;
+    auto o = ParseOptions({"--headless", "/nointro", "--screen", "1000x700", "--program-folder",
+                           "dir", "--screenshot", "s.png", "extra", "--state-out", "s.json"},
+                          &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->screen_w, 1000);
+    EXPECT_EQ(o->screen_h, 700);
+    EXPECT_EQ(o->program_folder, "dir");
+    EXPECT_EQ(o->screenshot, "s.png");
+    EXPECT_EQ(o->state_out, "s.json");
+    EXPECT_EQ(o->game_args, (std::vector<std::string>{"/nointro", "extra"}));
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--screen"}, {"--screen", "12x"}, {"--screen", "x5"}, {"--screen", "0x5"},
+        {"--screen", "5x5junk"}, {"--screenshot"}, {"--state-out", ""}, {"--warp-speed"}};
+    for (const auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(ParseOptions(args, &error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(Startup, ASmallScreenIsRefusedWithItsBoxAndNothingElse) {
+    test::TempDir dir;
+    PlatformConfig cfg;
+    cfg.program_folder = dir.path();
+    cfg.screen = {1279, 1024, 15, 15};
+    Platform p(cfg);
+    FrmMain frm(p);
+    HeadlessHost host;
+    p.loop.set_host(&host);
+    p.main.Load();
+    EXPECT_TRUE(p.loop.quitting());
+    ASSERT_EQ(p.loop.box_log().size(), 1u);
+    EXPECT_EQ(p.loop.box_log()[0].title, "Screen Resolution");
+    EXPECT_EQ(p.loop.box_log()[0].text,
+              "This game requires a screen resolution of 1280x1024 pixels (or higher).");
+    EXPECT_EQ(p.main.caption(), "");  // nothing after the check ran
+}
+
+TEST(StateDump, ShowsControlsTimersAndLogsUnderTheirOwnNames) {
+    test::TempDir dir;
+    PlatformConfig cfg;
+    cfg.program_folder = dir.path();
+    Platform p(cfg);
+    FrmMain frm(p);
+    HeadlessHost host;
+    p.loop.set_host(&host);
+    p.main.Load();
+    p.main.Activate();
+    p.main.Tmr("tmrFire").set_interval(800);
+    p.main.Tmr("tmrFire").set_enabled(true);
+    p.sound.Play("Resources\\FX\\bam.wav");  // missing file: logged, silent
+    Json state;
+    DumpPlatform(p, state);
+    frm.Dump_State(state);
+    const std::string text = state.Dump();
+    for (const char* expect :
+         {"\"caption\": \"Vorzakh's Ascent v1.0\"", "\"focus\": \"picInterface\"",
+          "\"lblMessage\": {\n   \"caption\": \"\",\n   \"color\": \"#0080FF\"",
+          "\"tmrFire\": {\n   \"enabled\": true,\n   \"interval\": 800",
+          "\"file\": \"Resources\\\\FX\\\\bam.wav\"", "\"GameStarted\": false",
+          "\"caption\": \"Press any key\\u000d\\u000ato continue\""})
+        EXPECT_NE(text.find(expect), std::string::npos) << expect << "\n" << text;
+    EXPECT_LT(text.find("\"boxes\""), text.find("\"clock\""));  // sorted keys
+}
+
+}  // namespace
+}  // namespace vz
