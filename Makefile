@@ -3,7 +3,7 @@
 #   make test              install, build (plain and sanitized) and run every test
 #   make bench             run the benchmarks (never part of CI)
 
-DEPS := cmake g++ make qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev fonts-wine
+DEPS := cmake g++ make qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev fonts-wine xvfb xauth
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LSAN := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=$(LSAN)
@@ -41,3 +41,6 @@ test: build build-asan
 
 bench: build
 	./build/bin/vz_bench
+	@if command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" ./build/bin/vz_startup_bench build/vorzakh build; \
+	else ./build/bin/vz_startup_bench build/vorzakh build; fi

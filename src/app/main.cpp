@@ -75,6 +75,17 @@ std::string ProblemList(const std::vector<std::string>& problems) {
     return text;
 }
 
+void QuietPlatformWarnings(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    // Without a sound device the audio back end complains on every sound, and without a
+    // session the offscreen platform about its runtime folder; neither matters to the game.
+    if (ctx.category && QByteArray(ctx.category).startsWith("qt.multimedia")) return;
+    if (msg.contains("PulseAudio") || msg.contains("pulseaudio") ||
+        msg.startsWith("QStandardPaths:"))
+        return;
+    if (type == QtFatalMsg) std::abort();
+    std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+}
+
 int RunHeadless(const Options& o, const std::string& folder, int argc, char** argv) {
     PlatformConfig cfg;
     cfg.program_folder = folder;
@@ -101,6 +112,7 @@ int RunHeadless(const Options& o, const std::string& folder, int argc, char** ar
     std::unique_ptr<WindowArt> art;
     if (!o.screenshot.empty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QuietPlatformWarnings);
         gui = std::make_unique<QGuiApplication>(argc, argv);
         art = std::make_unique<WindowArt>(LoadWindowArt(folder));
     }
@@ -113,21 +125,13 @@ int RunHeadless(const Options& o, const std::string& folder, int argc, char** ar
     return status;
 }
 
-void QuietAudioWarnings(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-    // Without a sound device the audio back end complains on every sound; the game stays silent.
-    if (ctx.category && QByteArray(ctx.category).startsWith("qt.multimedia")) return;
-    if (msg.contains("PulseAudio") || msg.contains("pulseaudio")) return;
-    if (type == QtFatalMsg) std::abort();
-    std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
-}
-
 int RunWindow(const Options& o, const std::string& folder, int argc, char** argv) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("QT_QPA_PLATFORM")) {
         std::fprintf(stderr, "vorzakh: no display to open the window on (try --headless)\n");
         return 1;
     }
-    qInstallMessageHandler(QuietAudioWarnings);
+    qInstallMessageHandler(QuietPlatformWarnings);
     QApplication app(argc, argv);
     const WindowArt art = LoadWindowArt(folder);
     PlatformConfig cfg;

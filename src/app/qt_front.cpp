@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/text1252.h"
 
 namespace vz {
@@ -172,6 +175,14 @@ void FormWidget::SyncEdits() {
 void FormWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     for (const QRect& r : e->region()) PaintForm(p, form_, background_, r, false);
+    if (!first_frame_reported_ && form_.name() == "frmMain" && e->rect() == rect()) {
+        // The start-up benchmark waits for this line to time exec to the first whole frame.
+        first_frame_reported_ = true;
+        if (std::getenv("VZ_REPORT_FIRST_FRAME")) {
+            std::fputs("vz-first-frame\n", stderr);
+            std::fflush(stderr);
+        }
+    }
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* e) {

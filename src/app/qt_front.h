@@ -54,6 +54,7 @@ private:
     std::map<const Control*, Seen> seen_;
     std::map<const TextBox*, QLineEdit*> edits_;
     std::uint64_t form_revision_ = ~0ull;
+    bool first_frame_reported_ = false;
 };
 
 // The windowed front end: game time follows the wall clock while the game waits or idles.
