@@ -219,41 +219,27 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-void FormWidget::mousePressEvent(QMouseEvent* e) {
+void FormWidget::PostMouse(Input::Kind kind, QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     Control* c = ControlAt(e->position().toPoint());
     if (!c) return;
     Input in;
-    in.kind = Input::Kind::Click;
+    in.kind = kind;
     in.form = form_.name();
     in.control = c->name();
     if (auto* list = dynamic_cast<ListBox*>(c)) {
         const int line_h = QFontMetrics(GameFont(*list)).height();
         const int y = static_cast<int>(e->position().y()) - list->ScreenRectPx().y - 2;
         const int line = list->top_index() + (y >= 0 ? y / line_h : 0);
-        if (line >= list->ListCount()) return;
+        if (line >= list->ListCount()) return;  // below the last line
         in.index = line;
     }
     host_.Post(in);
 }
 
-void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
-    Control* c = ControlAt(e->position().toPoint());
-    if (!c) return;
-    Input in;
-    in.kind = Input::Kind::DblClick;
-    in.form = form_.name();
-    in.control = c->name();
-    if (auto* list = dynamic_cast<ListBox*>(c)) {
-        const int line_h = QFontMetrics(GameFont(*list)).height();
-        const int y = static_cast<int>(e->position().y()) - list->ScreenRectPx().y - 2;
-        const int line = list->top_index() + (y >= 0 ? y / line_h : 0);
-        if (line >= list->ListCount()) return;
-        in.index = line;
-    }
-    host_.Post(in);
-}
+void FormWidget::mousePressEvent(QMouseEvent* e) { PostMouse(Input::Kind::Click, e); }
+
+void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) { PostMouse(Input::Kind::DblClick, e); }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {
     Control* c = ControlAt(e->position().toPoint());
@@ -268,6 +254,28 @@ void FormWidget::closeEvent(QCloseEvent* e) {
     in.kind = Input::Kind::Close;
     in.form = form_.name();
     host_.Post(in);
+}
+
+void FormWidget::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        host_.WindowActivated(form_.name());
+    QWidget::changeEvent(e);
+}
+
+void QtHost::WindowActivated(const std::string& form) {
+    if (form != p_.main.name()) return;
+    if (!activated_once_) {
+        activated_once_ = true;  // the first activation is the start-up's own
+        return;
+    }
+    if (box_just_closed_) {
+        box_just_closed_ = false;
+        return;
+    }
+    Input in;
+    in.kind = Input::Kind::Activate;
+    in.form = form;
+    Post(in);
 }
 
 QtHost::QtHost(Platform& platform, const WindowArt& art) : p_(platform) {
@@ -368,6 +376,7 @@ void QtHost::BoxClosed(const BoxRecord&) {
     if (!box_) return;
     QMessageBox* box = box_;
     box_ = nullptr;
+    box_just_closed_ = main_->isActiveWindow() == false;
     box->hide();
     box->deleteLater();
 }

@@ -35,11 +35,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }  // Tab never moves focus
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     Control* ControlAt(const QPoint& pos) const;
+    void PostMouse(Input::Kind kind, QMouseEvent* e);
     void SyncEdits();
     struct Seen {
         std::uint64_t revision = 0;
@@ -71,6 +73,9 @@ public:
 
     void Post(Input in);  // from the widgets
     bool box_showing() const { return box_ != nullptr; }
+    // The window became active again: the player came back to it, unless it was only our own
+    // box closing (that is not an activation).
+    void WindowActivated(const std::string& form);
     FormWidget& main_widget() { return *main_; }
 
 private:
@@ -82,6 +87,8 @@ private:
     qint64 last_frame_ms_ = -1000;
     QMessageBox* box_ = nullptr;
     QEventLoop* waiting_ = nullptr;
+    bool activated_once_ = false;
+    bool box_just_closed_ = false;
 };
 
 // Windows virtual-key code of a Qt key, or 0 for keys the game never sees.

@@ -147,6 +147,9 @@ void EventLoop::Deliver(const Input& in) {
     if (!form) return;
     switch (in.kind) {
         case Input::Kind::Key: form->DeliverKey(in.key_code, in.shift, in.ascii); break;
+        case Input::Kind::Activate:
+            if (form->Activate) form->Activate();
+            break;
         case Input::Kind::Click:
         case Input::Kind::DblClick:
         case Input::Kind::Focus: {

@@ -26,7 +26,7 @@ struct BoxRecord {
 
 // One input from the player (or a script standing in for one).
 struct Input {
-    enum class Kind { Key, Click, DblClick, Focus, Answer, Close };
+    enum class Kind { Key, Click, DblClick, Focus, Answer, Close, Activate };
     Kind kind = Kind::Key;
     std::string form = "frmMain";
     std::string control;           // Click, DblClick, Focus
