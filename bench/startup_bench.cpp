@@ -22,7 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 pid_t Spawn(const std::vector<std::string>& args, int* stderr_fd, bool report) {
     int fds[2];
@@ -61,8 +63,10 @@ long CpuTicks(pid_t pid) {
     std::vector<std::string> f;
     std::string cur;
     for (char c : s.substr(close + 2)) {
-        if (c == ' ') f.push_back(cur), cur.clear();
-        else cur += c;
+        if (c == ' ')
+            f.push_back(cur), cur.clear();
+        else
+            cur += c;
     }
     return std::atol(f[11].c_str()) + std::atol(f[12].c_str());  // utime + stime
 }
@@ -86,8 +90,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 9; ++i) {
         const auto t0 = Clock::now();
         int err = -1;
-        const pid_t pid = Spawn({program, "--headless", "--program-folder", folder, "/nointro"},
-                                &err, false);
+        const pid_t pid =
+            Spawn({program, "--headless", "--program-folder", folder, "/nointro"}, &err, false);
         int status = 0;
         rusage use{};
         ::wait4(pid, &status, 0, &use);
@@ -110,8 +114,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) {
         const auto t0 = Clock::now();
         int err = -1;
-        const pid_t pid =
-            Spawn({program, "--program-folder", folder, "/nointro"}, &err, true);
+        const pid_t pid = Spawn({program, "--program-folder", folder, "/nointro"}, &err, true);
         std::string seen;
         bool ok = false;
         while (Ms(Clock::now() - t0) < 10000) {

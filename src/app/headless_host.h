@@ -11,7 +11,7 @@ namespace vz {
 // queue; an input with a time goes in at that game time, one without goes in as soon as the
 // game is idle (a box answer: as soon as a box is open).
 class HeadlessHost : public Host {
-public:
+  public:
     struct Scripted {
         std::optional<std::int64_t> at;
         Input input;
@@ -31,7 +31,7 @@ public:
     const std::string& error() const { return error_; }
     long presents() const { return presents_; }
 
-private:
+  private:
     std::deque<Scripted> queue_;
     int boxes_open_ = 0;
     bool ok_box_open_ = false;

@@ -9,11 +9,11 @@ namespace vz {
 // Plays the game's waves through Qt Multimedia. It never waits on playback: without a
 // device a sound effect reports itself playing for ever, and a broken file stays loading.
 class QtAudioDevice : public AudioDevice {
-public:
+  public:
     void Play(const std::string& native_path, bool loop) override;
     void Stop() override;
 
-private:
+  private:
     std::unique_ptr<QSoundEffect> effect_;
 };
 

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,62 +34,109 @@ int VirtualKey(int k, Qt::KeyboardModifiers mods) {
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
     switch (k) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Backspace:
+            return 8;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return 9;
-        case Qt::Key_Space: return 32;
-        case Qt::Key_PageUp: return 33;
-        case Qt::Key_PageDown: return 34;
-        case Qt::Key_End: return 35;
-        case Qt::Key_Home: return 36;
-        case Qt::Key_Insert: return 45;
-        case Qt::Key_Delete: return 46;
-        case Qt::Key_Pause: return 19;
-        case Qt::Key_CapsLock: return 20;
-        case Qt::Key_Print: return 44;
-        case Qt::Key_NumLock: return 144;
-        case Qt::Key_ScrollLock: return 145;
-        case Qt::Key_Clear: return 12;
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_CapsLock:
+            return 20;
+        case Qt::Key_Print:
+            return 44;
+        case Qt::Key_NumLock:
+            return 144;
+        case Qt::Key_ScrollLock:
+            return 145;
+        case Qt::Key_Clear:
+            return 12;
         // Shifted symbols keep the code of their key on a US keyboard.
-        case Qt::Key_Exclam: return 49;
-        case Qt::Key_At: return 50;
-        case Qt::Key_NumberSign: return 51;
-        case Qt::Key_Dollar: return 52;
-        case Qt::Key_Percent: return 53;
-        case Qt::Key_AsciiCircum: return 54;
-        case Qt::Key_Ampersand: return 55;
-        case Qt::Key_Asterisk: return (mods & Qt::KeypadModifier) ? 106 : 56;
-        case Qt::Key_ParenLeft: return 57;
-        case Qt::Key_ParenRight: return 48;
-        case Qt::Key_Plus: return (mods & Qt::KeypadModifier) ? 107 : 187;
-        case Qt::Key_Minus: return (mods & Qt::KeypadModifier) ? 109 : 189;
-        case Qt::Key_Period: return (mods & Qt::KeypadModifier) ? 110 : 190;
-        case Qt::Key_Slash: return (mods & Qt::KeypadModifier) ? 111 : 191;
+        case Qt::Key_Exclam:
+            return 49;
+        case Qt::Key_At:
+            return 50;
+        case Qt::Key_NumberSign:
+            return 51;
+        case Qt::Key_Dollar:
+            return 52;
+        case Qt::Key_Percent:
+            return 53;
+        case Qt::Key_AsciiCircum:
+            return 54;
+        case Qt::Key_Ampersand:
+            return 55;
+        case Qt::Key_Asterisk:
+            return (mods & Qt::KeypadModifier) ? 106 : 56;
+        case Qt::Key_ParenLeft:
+            return 57;
+        case Qt::Key_ParenRight:
+            return 48;
+        case Qt::Key_Plus:
+            return (mods & Qt::KeypadModifier) ? 107 : 187;
+        case Qt::Key_Minus:
+            return (mods & Qt::KeypadModifier) ? 109 : 189;
+        case Qt::Key_Period:
+            return (mods & Qt::KeypadModifier) ? 110 : 190;
+        case Qt::Key_Slash:
+            return (mods & Qt::KeypadModifier) ? 111 : 191;
         case Qt::Key_Semicolon:
-        case Qt::Key_Colon: return 186;
-        case Qt::Key_Equal: return 187;
+        case Qt::Key_Colon:
+            return 186;
+        case Qt::Key_Equal:
+            return 187;
         case Qt::Key_Comma:
-        case Qt::Key_Less: return 188;
-        case Qt::Key_Underscore: return 189;
-        case Qt::Key_Greater: return 190;
-        case Qt::Key_Question: return 191;
+        case Qt::Key_Less:
+            return 188;
+        case Qt::Key_Underscore:
+            return 189;
+        case Qt::Key_Greater:
+            return 190;
+        case Qt::Key_Question:
+            return 191;
         case Qt::Key_QuoteLeft:
-        case Qt::Key_AsciiTilde: return 192;
+        case Qt::Key_AsciiTilde:
+            return 192;
         case Qt::Key_BracketLeft:
-        case Qt::Key_BraceLeft: return 219;
+        case Qt::Key_BraceLeft:
+            return 219;
         case Qt::Key_Backslash:
-        case Qt::Key_Bar: return 220;
+        case Qt::Key_Bar:
+            return 220;
         case Qt::Key_BracketRight:
-        case Qt::Key_BraceRight: return 221;
+        case Qt::Key_BraceRight:
+            return 221;
         case Qt::Key_Apostrophe:
-        case Qt::Key_QuoteDbl: return 222;
-        default: return 0;  // bare Shift, Ctrl, Alt and keys the game has no code for
+        case Qt::Key_QuoteDbl:
+            return 222;
+        default:
+            return 0;  // bare Shift, Ctrl, Alt and keys the game has no code for
     }
 }
 
@@ -237,14 +283,20 @@ void FormWidget::PostMouse(Input::Kind kind, QMouseEvent* e) {
     host_.Post(in);
 }
 
-void FormWidget::mousePressEvent(QMouseEvent* e) { PostMouse(Input::Kind::Click, e); }
+void FormWidget::mousePressEvent(QMouseEvent* e) {
+    PostMouse(Input::Kind::Click, e);
+}
 
-void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) { PostMouse(Input::Kind::DblClick, e); }
+void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    PostMouse(Input::Kind::DblClick, e);
+}
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {
     Control* c = ControlAt(e->position().toPoint());
-    if (c && c->mouse_pointer() == MousePointer::Hand) setCursor(hand_);
-    else unsetCursor();
+    if (c && c->mouse_pointer() == MousePointer::Hand)
+        setCursor(hand_);
+    else
+        unsetCursor();
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {
@@ -286,11 +338,14 @@ QtHost::QtHost(Platform& platform, const WindowArt& art) : p_(platform) {
         main_->setWindowIcon(icon);
         help_->setWindowIcon(icon);
     }
-    if (!art.hand_cursor.isNull()) main_->set_hand_cursor(QCursor(QPixmap::fromImage(art.hand_cursor), 8, 0));
+    if (!art.hand_cursor.isNull())
+        main_->set_hand_cursor(QCursor(QPixmap::fromImage(art.hand_cursor), 8, 0));
     wall_.start();
 }
 
-QtHost::~QtHost() { delete box_; }
+QtHost::~QtHost() {
+    delete box_;
+}
 
 void QtHost::ShowMain() {
     p_.main.set_visible(true);
@@ -355,8 +410,8 @@ void QtHost::BoxOpened(const BoxRecord& rec) {
                       : rec.icon == BoxIcon::Information ? QMessageBox::Information
                       : rec.icon == BoxIcon::Exclamation ? QMessageBox::Warning
                                                          : QMessageBox::NoIcon;
-    const auto buttons = rec.buttons == BoxButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                                          : QMessageBox::Ok;
+    const auto buttons =
+        rec.buttons == BoxButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
     box_ = new QMessageBox(icon, FromGame(rec.title), FromGame(rec.text), buttons,
                            main_->isVisible() ? main_.get() : nullptr);
     box_->setWindowModality(Qt::WindowModal);

@@ -21,14 +21,14 @@ class QtHost;
 
 // One game window on screen: paints its form and turns Qt's keys and clicks into inputs.
 class FormWidget : public QWidget {
-public:
+  public:
     FormWidget(Form& form, QtHost& host, QImage background);
     Form& form() { return form_; }
     // Repaints what changed since the last call (surfaces, moved or changed controls).
     void Sync();
     void set_hand_cursor(const QCursor& c) { hand_ = c; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -39,7 +39,7 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }  // Tab never moves focus
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     Control* ControlAt(const QPoint& pos) const;
     void PostMouse(Input::Kind kind, QMouseEvent* e);
     void SyncEdits();
@@ -61,7 +61,7 @@ private:
 
 // The windowed front end: game time follows the wall clock while the game waits or idles.
 class QtHost : public Host {
-public:
+  public:
     QtHost(Platform& platform, const WindowArt& art);
     ~QtHost() override;
     void ShowMain();
@@ -78,7 +78,7 @@ public:
     void WindowActivated(const std::string& form);
     FormWidget& main_widget() { return *main_; }
 
-private:
+  private:
     Platform& p_;
     std::unique_ptr<FormWidget> main_;
     std::unique_ptr<FormWidget> help_;

@@ -11,7 +11,9 @@
 namespace vz {
 namespace {
 
-QColor ToQColor(Rgb c) { return QColor(Red(c), Green(c), Blue(c)); }
+QColor ToQColor(Rgb c) {
+    return QColor(Red(c), Green(c), Blue(c));
+}
 
 QImage LoadBmpFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -42,9 +44,12 @@ QImage WithKeyColor(const QImage& img) {
 
 int AlignFlags(Align a) {
     switch (a) {
-        case Align::Center: return Qt::AlignHCenter;
-        case Align::Right: return Qt::AlignRight;
-        default: return Qt::AlignLeft;
+        case Align::Center:
+            return Qt::AlignHCenter;
+        case Align::Right:
+            return Qt::AlignRight;
+        default:
+            return Qt::AlignLeft;
     }
 }
 
@@ -143,7 +148,9 @@ void PaintButton(QPainter& p, const Control& b, const QRect& r) {
 
 }  // namespace
 
-QString FromGame(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+QString FromGame(const std::string& cp1252) {
+    return QString::fromStdString(Cp1252ToUtf8(cp1252));
+}
 
 WindowArt LoadWindowArt(const std::string& program_folder) {
     const std::string res = program_folder + "/Resources/";
@@ -165,8 +172,8 @@ QFont GameFont(const Control& c) {
 }
 
 QImage SurfaceImage(const Surface& s) {
-    return QImage(reinterpret_cast<const uchar*>(s.argb()), s.width(), s.height(),
-                  s.width() * 4, QImage::Format_RGB32);
+    return QImage(reinterpret_cast<const uchar*>(s.argb()), s.width(), s.height(), s.width() * 4,
+                  QImage::Format_RGB32);
 }
 
 void PaintForm(QPainter& p, const Form& form, const QImage& background, const QRect& clip,
@@ -181,21 +188,32 @@ void PaintForm(QPainter& p, const Form& form, const QImage& background, const QR
         const QRect r(sr.x, sr.y, sr.w, sr.h);
         if (!r.intersects(clip)) continue;
         switch (c->kind()) {
-            case ControlKind::Label: PaintLabel(p, *c, r); break;
-            case ControlKind::Frame: PaintFrame(p, *c, r); break;
-            case ControlKind::Picture: PaintPicture(p, static_cast<const PictureBox&>(*c), r); break;
+            case ControlKind::Label:
+                PaintLabel(p, *c, r);
+                break;
+            case ControlKind::Frame:
+                PaintFrame(p, *c, r);
+                break;
+            case ControlKind::Picture:
+                PaintPicture(p, static_cast<const PictureBox&>(*c), r);
+                break;
             case ControlKind::TextBox:
                 if (draw_text_boxes)
                     PaintTextBox(p, static_cast<const TextBox&>(*c), r, form.focus() == c.get());
                 break;
-            case ControlKind::ListBox: PaintList(p, static_cast<const ListBox&>(*c), r); break;
-            case ControlKind::Button: PaintButton(p, *c, r); break;
+            case ControlKind::ListBox:
+                PaintList(p, static_cast<const ListBox&>(*c), r);
+                break;
+            case ControlKind::Button:
+                PaintButton(p, *c, r);
+                break;
             case ControlKind::Image: {
                 const Surface& s = static_cast<const ImageBox&>(*c).picture();
                 if (s.width() > 0) p.drawImage(r.topLeft(), WithKeyColor(SurfaceImage(s)));
                 break;
             }
-            case ControlKind::Timer: break;
+            case ControlKind::Timer:
+                break;
         }
     }
     p.restore();

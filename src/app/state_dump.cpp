@@ -7,10 +7,14 @@ namespace {
 
 const char* AnswerText(BoxAnswer a) {
     switch (a) {
-        case BoxAnswer::Ok: return "OK";
-        case BoxAnswer::Yes: return "Yes";
-        case BoxAnswer::No: return "No";
-        default: return "";
+        case BoxAnswer::Ok:
+            return "OK";
+        case BoxAnswer::Yes:
+            return "Yes";
+        case BoxAnswer::No:
+            return "No";
+        default:
+            return "";
     }
 }
 
@@ -25,7 +29,9 @@ void DumpControls(const Form& form, Json& out) {
                 l["visible"] = c->visible();
                 break;
             }
-            case ControlKind::Frame: out["frames"][n]["visible"] = c->visible(); break;
+            case ControlKind::Frame:
+                out["frames"][n]["visible"] = c->visible();
+                break;
             case ControlKind::Picture: {
                 Json& pic = out["pictures"][n];
                 pic["visible"] = c->visible();
@@ -33,7 +39,9 @@ void DumpControls(const Form& form, Json& out) {
                 pic["top"] = c->top();
                 break;
             }
-            case ControlKind::Image: out["images"][n]["visible"] = c->visible(); break;
+            case ControlKind::Image:
+                out["images"][n]["visible"] = c->visible();
+                break;
             case ControlKind::TextBox: {
                 const auto& t = static_cast<const TextBox&>(*c);
                 Json& j = out["textboxes"][n];

@@ -8,12 +8,18 @@ void SoundOut::Start(const std::string& file, bool loop) {
     looping_ = loop;
     if (!device_) return;
     auto native = files_.NativePath(file);
-    if (native && files_.FileExists(file)) device_->Play(*native, loop);
-    else device_->Stop();  // a missing file still ends the sound before it, as the call does
+    if (native && files_.FileExists(file))
+        device_->Play(*native, loop);
+    else
+        device_->Stop();  // a missing file still ends the sound before it, as the call does
 }
 
-void SoundOut::Play(const std::string& file) { Start(file, false); }
-void SoundOut::Loop(const std::string& file) { Start(file, true); }
+void SoundOut::Play(const std::string& file) {
+    Start(file, false);
+}
+void SoundOut::Loop(const std::string& file) {
+    Start(file, true);
+}
 
 void SoundOut::Stop() {
     log_.push_back({clock_.now_ms, "stop", ""});

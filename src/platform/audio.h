@@ -10,7 +10,7 @@ namespace vz {
 
 // What actually makes the noise. One sound at a time: starting one ends the last.
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     virtual void Play(const std::string& native_path, bool loop) = 0;
     virtual void Stop() = 0;
@@ -19,7 +19,7 @@ public:
 // The wave-sound call as the game uses it: play once, loop, stop. It never waits and never
 // fails: a missing device or a missing or broken file is simply silent. Every call is logged.
 class SoundOut {
-public:
+  public:
     struct LogEntry {
         std::int64_t time_ms = 0;
         std::string op;    // "play", "loop" or "stop"
@@ -38,7 +38,7 @@ public:
     const std::string& current() const { return current_; }
     bool looping() const { return looping_; }
 
-private:
+  private:
     void Start(const std::string& file, bool loop);
 
     const FileSystem& files_;

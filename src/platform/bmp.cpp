@@ -9,7 +9,8 @@ std::uint32_t U16(std::span<const std::uint8_t> d, std::size_t at) {
     return d[at] | (d[at + 1] << 8);
 }
 std::uint32_t U32(std::span<const std::uint8_t> d, std::size_t at) {
-    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<std::uint32_t>(d[at + 3]) << 24);
+    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
+           (static_cast<std::uint32_t>(d[at + 3]) << 24);
 }
 void Put16(std::vector<std::uint8_t>& v, std::uint32_t x) {
     v.push_back(x & 0xFF);
@@ -40,8 +41,7 @@ bool DecodeBmp(std::span<const std::uint8_t> d, Image& out, std::string* error) 
     if (compression != 0 && !(compression == 3 && bpp == 32))
         return Fail(error, "compressed bitmaps are not supported");
     if (bpp != 8 && bpp != 24 && bpp != 32) return Fail(error, "unsupported bits per pixel");
-    if (width <= 0 || width > 16384 || raw_height == 0 || raw_height > 16384 ||
-        raw_height < -16384)
+    if (width <= 0 || width > 16384 || raw_height == 0 || raw_height > 16384 || raw_height < -16384)
         return Fail(error, "bad bitmap size");
     const bool top_down = raw_height < 0;
     const int height = top_down ? -raw_height : raw_height;
@@ -102,7 +102,8 @@ std::vector<std::uint8_t> EncodeBmp24(const Image& image) {
     Put32(v, 0);
     Put32(v, 0);
     for (int row = image.height - 1; row >= 0; --row) {
-        const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(row) * image.width;
+        const std::uint32_t* src =
+            image.pixels.data() + static_cast<std::size_t>(row) * image.width;
         for (int x = 0; x < image.width; ++x) {
             v.push_back(src[x] & 0xFF);
             v.push_back((src[x] >> 8) & 0xFF);

@@ -9,9 +9,15 @@ using Rgb = std::uint32_t;
 constexpr Rgb RGB(int r, int g, int b) {
     return static_cast<Rgb>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int Red(Rgb c) { return static_cast<int>(c & 0xFF); }
-constexpr int Green(Rgb c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int Blue(Rgb c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int Red(Rgb c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int Green(Rgb c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int Blue(Rgb c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // Pixels are stored as 0xFFRRGGBB so a view can show a surface without converting it.
 constexpr std::uint32_t ToArgb(Rgb c) {

@@ -117,14 +117,23 @@ void TextBox::set_sel_start(int pos) {
 void TextBox::EditKey(int key_code) {
     const int len = static_cast<int>(text_.size());
     switch (key_code) {
-        case 37: caret_ = std::max(0, caret_ - 1); break;    // Left
-        case 39: caret_ = std::min(len, caret_ + 1); break;  // Right
-        case 36: caret_ = 0; break;                          // Home
-        case 35: caret_ = len; break;                        // End
-        case 46:                                             // Delete
+        case 37:
+            caret_ = std::max(0, caret_ - 1);
+            break;  // Left
+        case 39:
+            caret_ = std::min(len, caret_ + 1);
+            break;  // Right
+        case 36:
+            caret_ = 0;
+            break;  // Home
+        case 35:
+            caret_ = len;
+            break;  // End
+        case 46:    // Delete
             if (caret_ < len) text_.erase(static_cast<std::size_t>(caret_), 1);
             break;
-        default: return;
+        default:
+            return;
     }
     Changed();
 }
@@ -152,8 +161,10 @@ void ListBox::AddItem(std::string text) {
 void ListBox::RemoveItem(int index) {
     if (index < 0 || index >= ListCount()) return;
     items_.erase(items_.begin() + index);
-    if (list_index_ == index) list_index_ = -1;
-    else if (list_index_ > index) --list_index_;
+    if (list_index_ == index)
+        list_index_ = -1;
+    else if (list_index_ > index)
+        --list_index_;
     Changed();
 }
 

@@ -22,7 +22,7 @@ constexpr int kTwipsPerPixel = 15;
 // Common state of the window's controls. The view reads it; the game changes it through
 // the setters, which tell the form that something must be repainted.
 class Control {
-public:
+  public:
     Control(Form& form, std::string name, ControlKind kind, Control* parent);
     virtual ~Control() = default;
     Control(const Control&) = delete;
@@ -78,10 +78,10 @@ public:
     std::function<void(std::int16_t& KeyCode, std::int16_t Shift)> KeyDown;
     std::function<void(std::int16_t& KeyAscii)> KeyPress;
 
-protected:
+  protected:
     void Changed();
 
-private:
+  private:
     Form& form_;
     std::string name_;
     ControlKind kind_;
@@ -104,7 +104,7 @@ private:
 
 // A picture control; drawing goes to its surface, which the view shows as it stands.
 class PictureBox : public Control {
-public:
+  public:
     PictureBox(Form& form, std::string name, Control* parent)
         : Control(form, std::move(name), ControlKind::Picture, parent) {}
     Surface& surface() { return surface_; }
@@ -112,44 +112,44 @@ public:
     // Asks the view to show the surface now (at most once per display frame).
     void Refresh();
 
-private:
+  private:
     Surface surface_;
 };
 
 // An image control: a small picture laid over the window, with a key colour for holes.
 class ImageBox : public Control {
-public:
+  public:
     static constexpr Rgb kKeyColor = RGB(0, 255, 128);
     ImageBox(Form& form, std::string name, Control* parent)
         : Control(form, std::move(name), ControlKind::Image, parent) {}
     Surface& picture() { return picture_; }
     const Surface& picture() const { return picture_; }
 
-private:
+  private:
     Surface picture_;
 };
 
 class Label : public Control {
-public:
+  public:
     Label(Form& form, std::string name, Control* parent)
         : Control(form, std::move(name), ControlKind::Label, parent) {}
 };
 
 class Frame : public Control {
-public:
+  public:
     Frame(Form& form, std::string name, Control* parent)
         : Control(form, std::move(name), ControlKind::Frame, parent) {}
 };
 
 class Button : public Control {
-public:
+  public:
     Button(Form& form, std::string name, Control* parent)
         : Control(form, std::move(name), ControlKind::Button, parent) {}
 };
 
 // A one-line text box. The model owns the text and the caret; the view only mirrors them.
 class TextBox : public Control {
-public:
+  public:
     TextBox(Form& form, std::string name, Control* parent)
         : Control(form, std::move(name), ControlKind::TextBox, parent) {}
     const std::string& text() const { return text_; }
@@ -163,14 +163,14 @@ public:
     void EditKey(int key_code);
     void EditChar(int ascii);
 
-private:
+  private:
     std::string text_;
     int caret_ = 0;
     int max_length_ = 0;
 };
 
 class ListBox : public Control {
-public:
+  public:
     struct Item {
         std::string text;
         std::int32_t data = 0;
@@ -191,7 +191,7 @@ public:
     int top_index() const { return top_index_; }
     void set_top_index(int index);
 
-private:
+  private:
     std::vector<Item> items_;
     int list_index_ = -1;
     int top_index_ = 0;
@@ -199,7 +199,7 @@ private:
 
 // A timer ticks every `interval` ms of game time while enabled; an interval of 0 never ticks.
 class Timer : public Control {
-public:
+  public:
     Timer(Form& form, std::string name, Control* parent);
     std::int32_t interval() const { return interval_; }
     void set_interval(std::int32_t ms);
@@ -208,7 +208,7 @@ public:
 
     std::function<void()> Tick;
 
-private:
+  private:
     friend class EventLoop;
     void Reschedule();
     std::int32_t interval_ = 0;

@@ -63,7 +63,9 @@ void EventLoop::Step(bool idle) {
     const std::int64_t limit = NextDue();
     NextEvent ev = host_->Next(clock_.now_ms, limit, idle);
     switch (ev.what) {
-        case NextEvent::What::Finished: finished_ = true; return;
+        case NextEvent::What::Finished:
+            finished_ = true;
+            return;
         case NextEvent::What::TimeReached:
             if (limit != kNever) clock_.now_ms = std::max(clock_.now_ms, limit);
             FireDueTimers();
@@ -96,7 +98,9 @@ void EventLoop::Run() {
     }
 }
 
-void EventLoop::RequestQuit() { quitting_ = true; }
+void EventLoop::RequestQuit() {
+    quitting_ = true;
+}
 
 const BoxRecord* EventLoop::open_box() const {
     return open_boxes_.empty() ? nullptr : &box_log_[open_boxes_.back()];
@@ -146,7 +150,9 @@ void EventLoop::Deliver(const Input& in) {
     Form* form = FormNamed(in.form);
     if (!form) return;
     switch (in.kind) {
-        case Input::Kind::Key: form->DeliverKey(in.key_code, in.shift, in.ascii); break;
+        case Input::Kind::Key:
+            form->DeliverKey(in.key_code, in.shift, in.ascii);
+            break;
         case Input::Kind::Activate:
             if (form->Activate) form->Activate();
             break;
@@ -155,12 +161,16 @@ void EventLoop::Deliver(const Input& in) {
         case Input::Kind::Focus: {
             Control* c = form->Find(in.control);
             if (!c) return;
-            if (in.kind == Input::Kind::Click) form->DeliverClick(*c, in.index);
-            else if (in.kind == Input::Kind::DblClick) form->DeliverDblClick(*c, in.index);
-            else form->SetFocus(*c);
+            if (in.kind == Input::Kind::Click)
+                form->DeliverClick(*c, in.index);
+            else if (in.kind == Input::Kind::DblClick)
+                form->DeliverDblClick(*c, in.index);
+            else
+                form->SetFocus(*c);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -29,11 +29,11 @@ struct Input {
     enum class Kind { Key, Click, DblClick, Focus, Answer, Close, Activate };
     Kind kind = Kind::Key;
     std::string form = "frmMain";
-    std::string control;           // Click, DblClick, Focus
-    int index = -1;                // a list line for Click and DblClick
-    std::int16_t key_code = 0;     // Key
-    std::int16_t shift = 0;        // Key: 1 Shift, 2 Ctrl, 4 Alt
-    int ascii = -1;                // Key: the character it makes, or -1
+    std::string control;                 // Click, DblClick, Focus
+    int index = -1;                      // a list line for Click and DblClick
+    std::int16_t key_code = 0;           // Key
+    std::int16_t shift = 0;              // Key: 1 Shift, 2 Ctrl, 4 Alt
+    int ascii = -1;                      // Key: the character it makes, or -1
     BoxAnswer answer = BoxAnswer::None;  // Answer
 };
 
@@ -46,7 +46,7 @@ struct NextEvent {
 
 // The front end under the game: the window or the headless runner.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // Waits for the next input, but not past game time `limit` (kNever: no timer due).
     // Returns an input stamped with its game time (now <= time <= limit), or TimeReached
@@ -63,7 +63,7 @@ public:
 // only while the game waits or is idle, and when both fall on the same time the timer
 // goes first. The same code runs under the window and headless; only the Host differs.
 class EventLoop {
-public:
+  public:
     EventLoop(GameClock& clock, Form& main);
     void set_host(Host* host) { host_ = host; }
     void AddForm(Form& form);
@@ -96,7 +96,7 @@ public:
     // Inputs delivered so far, with their game times (what a recording needs).
     std::function<void(std::int64_t time, const Input&)> on_input;
 
-private:
+  private:
     void FireDueTimers();
     std::int64_t NextDue() const;
     void Step(bool idle);

@@ -14,7 +14,9 @@
 namespace vz {
 namespace {
 
-bool StatPath(const std::string& native, struct stat& st) { return ::stat(native.c_str(), &st) == 0; }
+bool StatPath(const std::string& native, struct stat& st) {
+    return ::stat(native.c_str(), &st) == 0;
+}
 
 // The entry of `dir` whose name matches `name` (UTF-8) without regard to case.
 std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name) {
@@ -47,7 +49,8 @@ FileSystem::FileSystem(std::string program_folder, const GameClock& clock)
 
 std::optional<std::vector<std::string>> FileSystem::Split(const std::string& path) const {
     std::string rel = path;
-    if (rel.compare(0, application_.size(), application_) == 0) rel = rel.substr(application_.size());
+    if (rel.compare(0, application_.size(), application_) == 0)
+        rel = rel.substr(application_.size());
     std::vector<std::string> parts;
     std::string cur;
     auto flush = [&]() -> bool {
@@ -118,13 +121,14 @@ std::vector<FileSystem::Entry> FileSystem::List(const std::string& folder) const
         if (!StatPath(*native + "/" + entry, st) || !S_ISREG(st.st_mode)) continue;
         auto name = Utf8ToCp1252(entry);
         if (!name) continue;  // a name the game cannot spell is not one of its files
-        out.push_back({*name,
-                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 +
-                           st.st_mtim.tv_nsec / 1000000,
-                       static_cast<std::uint64_t>(st.st_size)});
+        out.push_back(
+            {*name,
+             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+             static_cast<std::uint64_t>(st.st_size)});
     }
     ::closedir(d);
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return out;
 }
 

@@ -16,7 +16,7 @@ namespace vz {
 // program folder ("..", a "/" inside a name) is refused. Nothing here throws: failures come
 // back as false or nullopt.
 class FileSystem {
-public:
+  public:
     struct Entry {
         std::string name;  // as the game spells it (Windows-1252)
         std::int64_t modified_epoch_ms = 0;
@@ -42,7 +42,7 @@ public:
     // The file on disk that a game path names (existing, or where it would be created).
     std::optional<std::string> NativePath(const std::string& path) const;
 
-private:
+  private:
     std::optional<std::vector<std::string>> Split(const std::string& path) const;
 
     std::string root_;

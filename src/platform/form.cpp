@@ -51,8 +51,10 @@ bool Form::SetFocus(Control& c) {
         case ControlKind::Picture:
         case ControlKind::TextBox:
         case ControlKind::ListBox:
-        case ControlKind::Button: break;
-        default: return false;
+        case ControlKind::Button:
+            break;
+        default:
+            return false;
     }
     for (const Control* p = &c; p; p = p->parent())
         if (!p->visible() || !p->enabled()) return false;

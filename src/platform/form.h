@@ -13,7 +13,7 @@ namespace vz {
 // A window of the game: its controls by name, the keyboard focus and the routing of keys
 // and clicks to the controls' handlers. It knows nothing of how it is shown.
 class Form {
-public:
+  public:
     Form(std::string name, const GameClock& clock);
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -79,7 +79,7 @@ public:
     // Set by the front end: show what changed now (rate-limited by the front end).
     std::function<void()> on_refresh;
 
-private:
+  private:
     template <class T>
     T& As(const std::string& name) const {
         T* t = dynamic_cast<T*>(&Get(name));

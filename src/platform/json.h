@@ -11,7 +11,7 @@ namespace vz {
 // always print the same text. Strings are the game's bytes: printable ASCII is written as
 // is and every other byte as \u00XX.
 class Json {
-public:
+  public:
     using Array = std::vector<Json>;
     using Object = std::map<std::string, Json>;
 
@@ -37,7 +37,7 @@ public:
 
     std::string Dump(int indent = 1) const;
 
-private:
+  private:
     void DumpTo(std::string& out, int indent, int depth) const;
     std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object> v_{
         nullptr};

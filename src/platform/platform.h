@@ -29,7 +29,7 @@ struct PlatformConfig {
 // clock and its scheduler, files, sound, the random source, the screen and the command line.
 // The front ends show and feed it; the game never sees how.
 class Platform {
-public:
+  public:
     explicit Platform(const PlatformConfig& config);
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;

@@ -6,13 +6,13 @@ namespace vz {
 // Uniform values in [0, 1) from a 24-bit linear congruential generator: small, fast and
 // the same on every machine, so a seed is all a replay needs.
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 0x50000) { Seed(seed); }
     void Seed(std::uint32_t seed);
     double Next();
     std::uint32_t state() const { return state_; }
 
-private:
+  private:
     std::uint32_t state_ = 0;
 };
 

@@ -68,7 +68,8 @@ void Surface::CopyFrom(const Surface& src, int sx, int sy, int w, int h, int dx,
     for (int i = 0; i < d.h; ++i) {
         // Copying within one surface downwards must go bottom-up not to read rows it wrote.
         const int row = (same && d.y > s.y) ? d.h - 1 - i : i;
-        const auto* from = src.pixels_.data() + static_cast<std::size_t>(s.y + row) * src.width_ + s.x;
+        const auto* from =
+            src.pixels_.data() + static_cast<std::size_t>(s.y + row) * src.width_ + s.x;
         auto* to = pixels_.data() + static_cast<std::size_t>(d.y + row) * width_ + d.x;
         std::memmove(to, from, static_cast<std::size_t>(d.w) * sizeof(std::uint32_t));
     }
@@ -96,7 +97,9 @@ Rect Surface::TakeDirty() {
     return r;
 }
 
-void Surface::MarkAllDirty() { Touch({0, 0, width_, height_}); }
+void Surface::MarkAllDirty() {
+    Touch({0, 0, width_, height_});
+}
 
 void Surface::Touch(const Rect& r) {
     dirty_ = dirty_.United(r);

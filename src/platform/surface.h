@@ -19,7 +19,7 @@ struct Rect {
 // The pixels of a picture control. Drawing marks the changed area so a view repaints only
 // that; nothing here ever touches memory outside the buffer, whatever the coordinates.
 class Surface {
-public:
+  public:
     static constexpr Rgb kOutside = 0xFFFFFFFFu;  // what GetPixel answers off the surface
 
     int width() const { return width_; }
@@ -43,7 +43,7 @@ public:
     Rect TakeDirty();
     void MarkAllDirty();
 
-private:
+  private:
     void Touch(const Rect& r);
 
     int width_ = 0;

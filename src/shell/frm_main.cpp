@@ -20,8 +20,9 @@ FrmMain::FrmMain(Platform& platform) : p_(platform) {
 
 void FrmMain::Form_Load() {
     if (!Check_Resolution(p_.screen)) {
-        p_.loop.MessageBox("This game requires a screen resolution of 1280x1024 pixels (or higher).",
-                           "Screen Resolution", BoxButtons::Ok, BoxIcon::None);
+        p_.loop.MessageBox(
+            "This game requires a screen resolution of 1280x1024 pixels (or higher).",
+            "Screen Resolution", BoxButtons::Ok, BoxIcon::None);
         p_.loop.RequestQuit();
         return;
     }
@@ -63,15 +64,21 @@ void FrmMain::Form_Resize() {
     buffer.Move(buffer.left(), buffer.top(), saved.width(), saved.height());
 }
 
-void FrmMain::Form_Unload() { p_.help.set_visible(false); }
+void FrmMain::Form_Unload() {
+    p_.help.set_visible(false);
+}
 
 void FrmMain::Label1_Click() {
     // The help window is modeless: showing it again only brings it back.
     p_.help.set_visible(true);
 }
 
-void FrmMain::cmdClose_Click() { p_.help.set_visible(false); }
+void FrmMain::cmdClose_Click() {
+    p_.help.set_visible(false);
+}
 
-void FrmMain::Dump_State(Json& out) const { out.At("game.GameStarted") = GameStarted; }
+void FrmMain::Dump_State(Json& out) const {
+    out.At("game.GameStarted") = GameStarted;
+}
 
 }  // namespace vz

@@ -6,7 +6,7 @@ namespace vz {
 
 // The main window's own code: its form events and the help window.
 class FrmMain {
-public:
+  public:
     explicit FrmMain(Platform& platform);
     FrmMain(const FrmMain&) = delete;
     FrmMain& operator=(const FrmMain&) = delete;
@@ -23,7 +23,7 @@ public:
     // Adds the game's state to a state dump.
     void Dump_State(Json& out) const;
 
-private:
+  private:
     Platform& p_;
 };
 

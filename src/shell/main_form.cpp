@@ -118,8 +118,7 @@ void Design_frmMain(Form& frm) {
     fraQuestion.set_fore_color(kPanelText);
     Caption(frm, "Label8", &fraQuestion, 8, 16, 25, 25, "Q:", kPanelText, 10, true);
     Caption(frm, "Label9", &fraQuestion, 8, 128, 25, 25, "A:", kPanelText, 10, true);
-    Caption(frm, "lblInterface", &fraQuestion, 40, 16, 753, 105, "", RGB(255, 255, 255), 10,
-            false);
+    Caption(frm, "lblInterface", &fraQuestion, 40, 16, 753, 105, "", RGB(255, 255, 255), 10, false);
     Place<TextBox>(frm, "txtAnswer", &fraQuestion, 40, 128, 753, 29).set_font(10, false);
 
     auto& fraLoadSave = Place<Frame>(frm, "fraLoadSave", nullptr, 24, 624, 833, 97);
@@ -141,12 +140,10 @@ void Design_frmMain(Form& frm) {
     Caption(frm, "Label18", &fraLoadSaveGame, 328, 336, 105, 25, "Name:", kPanelText, 10, true);
     Caption(frm, "lblFileName", &fraLoadSaveGame, 440, 336, 313, 25, "", RGB(255, 255, 255), 10,
             false);
-    Caption(frm, "Label3", &fraLoadSaveGame, 328, 368, 105, 25, "File Date:", kPanelText, 10,
-            true);
+    Caption(frm, "Label3", &fraLoadSaveGame, 328, 368, 105, 25, "File Date:", kPanelText, 10, true);
     Caption(frm, "lblFileDate", &fraLoadSaveGame, 440, 368, 233, 25, "", RGB(255, 255, 255), 10,
             false);
-    Caption(frm, "Label2", &fraLoadSaveGame, 328, 400, 105, 25, "File Name:", kPanelText, 10,
-            true);
+    Caption(frm, "Label2", &fraLoadSaveGame, 328, 400, 105, 25, "File Name:", kPanelText, 10, true);
     Place<TextBox>(frm, "txtLoadSaveFileName", &fraLoadSaveGame, 440, 400, 313, 23)
         .set_font(10, false);
     Place<Button>(frm, "cmdCancelLoadSave", &fraLoadSaveGame, 64, 440, 129, 25)
@@ -156,8 +153,8 @@ void Design_frmMain(Form& frm) {
     Place<Button>(frm, "cmdLoad", &fraLoadSaveGame, 328, 440, 89, 25).set_caption("Load");
     Place<Button>(frm, "cmdSave", &fraLoadSaveGame, 664, 440, 89, 25).set_caption("Save");
 
-    auto& cont = Caption(frm, "lblContinue", nullptr, 880, 624, 289, 73, "", RGB(255, 255, 255),
-                         14, true);
+    auto& cont =
+        Caption(frm, "lblContinue", nullptr, 880, 624, 289, 73, "", RGB(255, 255, 255), 14, true);
     cont.set_alignment(Align::Center);
     cont.set_visible(false);
     Caption(frm, "Label1", nullptr, 904, 728, 241, 17, "Keyboard Commands", RGB(255, 255, 255), 9,
@@ -169,8 +166,8 @@ void Design_frmMain(Form& frm) {
 
     Place<ImageBox>(frm, "imgHandCursor", nullptr, 0, 0, 32, 32).set_visible(false);
     for (int i = 0; i < 3; ++i)
-        Place<ImageBox>(frm, ("imgIcoProjectile(" + std::to_string(i) + ")").c_str(), nullptr, 0,
-                        0, 32, 32)
+        Place<ImageBox>(frm, ("imgIcoProjectile(" + std::to_string(i) + ")").c_str(), nullptr, 0, 0,
+                        32, 32)
             .set_visible(false);
 }
 

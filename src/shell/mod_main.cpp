@@ -6,10 +6,10 @@ namespace vz {
 namespace {
 
 constexpr Rgb kPalette[16] = {
-    RGB(0, 0, 0),       RGB(0, 0, 170),    RGB(0, 128, 0),     RGB(0, 128, 128),
-    RGB(170, 0, 0),     RGB(128, 0, 128),  RGB(170, 85, 0),    RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(85, 85, 255),  RGB(0, 255, 0),     RGB(0, 255, 255),
-    RGB(255, 85, 85),   RGB(255, 0, 255),  RGB(255, 255, 0),   RGB(255, 255, 255)};
+    RGB(0, 0, 0),       RGB(0, 0, 170),   RGB(0, 128, 0),   RGB(0, 128, 128),
+    RGB(170, 0, 0),     RGB(128, 0, 128), RGB(170, 85, 0),  RGB(192, 192, 192),
+    RGB(128, 128, 128), RGB(85, 85, 255), RGB(0, 255, 0),   RGB(0, 255, 255),
+    RGB(255, 85, 85),   RGB(255, 0, 255), RGB(255, 255, 0), RGB(255, 255, 255)};
 
 }  // namespace
 
@@ -17,7 +17,9 @@ std::int16_t Cell_Number(std::int16_t row, std::int16_t column) {
     return static_cast<std::int16_t>((row - 1) * kBoardColumns + column);
 }
 
-Rgb Palette_Color(int index) { return (index >= 0 && index < 16) ? kPalette[index] : RGB(0, 0, 0); }
+Rgb Palette_Color(int index) {
+    return (index >= 0 && index < 16) ? kPalette[index] : RGB(0, 0, 0);
+}
 
 int Palette_Index(Rgb color) {
     for (int i = 0; i < 16; ++i)
@@ -34,7 +36,9 @@ void Pause(Platform& platform, std::int32_t lWaitMilliseconds) {
     while (tmrPause.enabled() && !platform.loop.ended()) platform.loop.WaitStep();
 }
 
-void tmrPause_Timer(Platform& platform) { platform.main.Tmr("tmrPause").set_enabled(false); }
+void tmrPause_Timer(Platform& platform) {
+    platform.main.Tmr("tmrPause").set_enabled(false);
+}
 
 std::int32_t Random_Between(std::int32_t lo, std::int32_t hi, Random& rnd) {
     return static_cast<std::int32_t>(

@@ -13,8 +13,8 @@ constexpr std::uint64_t kPatternBytes = 192;
 constexpr std::uint64_t kOracleRecord = 124;
 constexpr std::uint64_t kWaveHeader = 44;
 
-const char* const kBigPictures[] = {"Beast",  "King",    "Queen",   "Vorz",    "Demon2",
-                                    "Azaroth", "Demon3", "Nostrad", "Adept",   "VorzAT1",
+const char* const kBigPictures[] = {"Beast",   "King",    "Queen",   "Vorz",  "Demon2",
+                                    "Azaroth", "Demon3",  "Nostrad", "Adept", "VorzAT1",
                                     "DemnAT1", "ArmsUp2", "Guard2"};
 
 }  // namespace

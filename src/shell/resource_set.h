@@ -8,8 +8,8 @@
 namespace vz {
 
 struct ResourceFile {
-    std::string path;         // relative to the program folder, "\" between folders
-    std::uint64_t min_size;   // the smallest file its format allows
+    std::string path;        // relative to the program folder, "\" between folders
+    std::uint64_t min_size;  // the smallest file its format allows
 };
 
 // Every file the game reads, with the least size it may have.

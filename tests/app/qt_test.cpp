@@ -22,17 +22,28 @@ TEST(VirtualKey, KeysGetTheirWindowsCodes) {
         Qt::KeyboardModifiers mods;
         int vk;
     } cases[] = {
-        {Qt::Key_Return, {}, 13},         {Qt::Key_Enter, Qt::KeypadModifier, 13},
-        {Qt::Key_Escape, {}, 27},         {Qt::Key_Left, {}, 37},
-        {Qt::Key_Up, {}, 38},             {Qt::Key_Right, {}, 39},
-        {Qt::Key_Down, {}, 40},           {Qt::Key_0, {}, 48},
-        {Qt::Key_9, {}, 57},              {Qt::Key_A, {}, 65},
-        {Qt::Key_Z, Qt::ShiftModifier, 90}, {Qt::Key_F1, {}, 112},
-        {Qt::Key_F6, {}, 117},            {Qt::Key_Percent, Qt::ShiftModifier, 53},
-        {Qt::Key_ParenLeft, Qt::ShiftModifier, 57}, {Qt::Key_Apostrophe, {}, 222},
-        {Qt::Key_5, Qt::KeypadModifier, 101}, {Qt::Key_Shift, Qt::ShiftModifier, 0},
-        {Qt::Key_Control, {}, 0},         {Qt::Key_Alt, {}, 0},
-        {Qt::Key_Tab, {}, 9},             {Qt::Key_Delete, {}, 46},
+        {Qt::Key_Return, {}, 13},
+        {Qt::Key_Enter, Qt::KeypadModifier, 13},
+        {Qt::Key_Escape, {}, 27},
+        {Qt::Key_Left, {}, 37},
+        {Qt::Key_Up, {}, 38},
+        {Qt::Key_Right, {}, 39},
+        {Qt::Key_Down, {}, 40},
+        {Qt::Key_0, {}, 48},
+        {Qt::Key_9, {}, 57},
+        {Qt::Key_A, {}, 65},
+        {Qt::Key_Z, Qt::ShiftModifier, 90},
+        {Qt::Key_F1, {}, 112},
+        {Qt::Key_F6, {}, 117},
+        {Qt::Key_Percent, Qt::ShiftModifier, 53},
+        {Qt::Key_ParenLeft, Qt::ShiftModifier, 57},
+        {Qt::Key_Apostrophe, {}, 222},
+        {Qt::Key_5, Qt::KeypadModifier, 101},
+        {Qt::Key_Shift, Qt::ShiftModifier, 0},
+        {Qt::Key_Control, {}, 0},
+        {Qt::Key_Alt, {}, 0},
+        {Qt::Key_Tab, {}, 9},
+        {Qt::Key_Delete, {}, 46},
     };
     for (auto c : cases) EXPECT_EQ(VirtualKey(c.qt, c.mods), c.vk) << std::hex << c.qt;
 }
@@ -64,7 +75,7 @@ std::string ReadAll(const std::string& path) {
 
 // A program folder holding a copy of the built resources, so no test writes into a build.
 class ProgramRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         fs::copy(fs::path(VZ_PROGRAM_DIR) / "Resources", fs::path(dir_.path()) / "Resources",
@@ -84,8 +95,8 @@ protected:
 };
 
 TEST_F(ProgramRun, HeadlessRunWritesScreenshotAndState) {
-    ASSERT_EQ(Run("/nointro --screenshot " + (dir_ / "s.png") + " --state-out " + (dir_ / "s.json")),
-              0)
+    ASSERT_EQ(
+        Run("/nointro --screenshot " + (dir_ / "s.png") + " --state-out " + (dir_ / "s.json")), 0)
         << ReadAll(dir_ / "stderr.txt");
     QImage shot(QString::fromStdString(dir_ / "s.png"));
     EXPECT_EQ(shot.size(), QSize(1192, 760));

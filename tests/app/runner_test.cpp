@@ -24,8 +24,9 @@ TEST(Options, OwnOptionsAreTakenAndTheRestIsTheGameCommandLine) {
     EXPECT_EQ(o->game_args, (std::vector<std::string>{"/nointro", "extra"}));
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--screen"}, {"--screen", "12x"}, {"--screen", "x5"}, {"--screen", "0x5"},
-        {"--screen", "5x5junk"}, {"--screenshot"}, {"--state-out", ""}, {"--warp-speed"}};
+        {"--screen"},        {"--screen", "12x"},     {"--screen", "x5"},
+        {"--screen", "0x5"}, {"--screen", "5x5junk"}, {"--screenshot"},
+        {"--state-out", ""}, {"--warp-speed"}};
     for (const auto& args : bad) {
         error.clear();
         EXPECT_FALSE(ParseOptions(args, &error)) << args[0];

@@ -6,7 +6,8 @@
 namespace vz {
 namespace {
 
-std::vector<std::uint8_t> Header(int w, int h, int bpp, std::uint32_t offset, std::uint32_t compression = 0) {
+std::vector<std::uint8_t> Header(int w, int h, int bpp, std::uint32_t offset,
+                                 std::uint32_t compression = 0) {
     std::vector<std::uint8_t> v(54, 0);
     auto put32 = [&](std::size_t at, std::uint32_t x) {
         for (int i = 0; i < 4; ++i) v[at + i] = (x >> (8 * i)) & 0xFF;
@@ -69,10 +70,25 @@ TEST(Bmp, RejectsBrokenFilesWithoutReadingPastThem) {
         {"not a bitmap", std::vector<std::uint8_t>(60, 'x')},
         {"pixels cut short", cut},
         {"offset past the end", wild_offset},
-        {"compressed", [] { auto v = Header(1, 1, 8, 54, 1); v.resize(100); return v; }()},
-        {"four bits", [] { auto v = Header(1, 1, 4, 54); v.resize(100); return v; }()},
+        {"compressed",
+         [] {
+             auto v = Header(1, 1, 8, 54, 1);
+             v.resize(100);
+             return v;
+         }()},
+        {"four bits",
+         [] {
+             auto v = Header(1, 1, 4, 54);
+             v.resize(100);
+             return v;
+         }()},
         {"absurd size", huge},
-        {"zero width", [] { auto v = Header(0, 1, 24, 54); v.resize(100); return v; }()},
+        {"zero width",
+         [] {
+             auto v = Header(0, 1, 24, 54);
+             v.resize(100);
+             return v;
+         }()},
     };
     for (const auto& c : cases) {
         Image img;

@@ -26,15 +26,14 @@ Input Answer(BoxAnswer a) {
 
 // The main window with its designed controls, run headless on a script of inputs.
 class LoopTest : public ::testing::Test {
-protected:
+  protected:
     LoopTest() : p_(Config()), frm_(p_) {
         p_.loop.set_host(&host_);
         p_.main.SetFocus(p_.main.Pic("picInterface"));
         Timer& fire = p_.main.Tmr("tmrFire");
         fire.Tick = [this] { events_.push_back("fire@" + std::to_string(p_.clock.now_ms)); };
         p_.main.Pic("picInterface").KeyDown = [this](std::int16_t& code, std::int16_t) {
-            events_.push_back("key" + std::to_string(code) + "@" +
-                              std::to_string(p_.clock.now_ms) +
+            events_.push_back("key" + std::to_string(code) + "@" + std::to_string(p_.clock.now_ms) +
                               (p_.main.Tmr("tmrPause").enabled() ? "-paused" : ""));
         };
     }
@@ -114,8 +113,8 @@ TEST_F(LoopTest, ModalBoxWaitsForItsAnswerWhileTimersTick) {
     StartFire(100);
     host_.Push(Key(65), 150);  // the window is blocked while the box is open
     host_.Push(Answer(BoxAnswer::Yes), 300);
-    const BoxAnswer a = p_.loop.MessageBox("Quit?", "Confirm Quit", BoxButtons::YesNo,
-                                           BoxIcon::Question);
+    const BoxAnswer a =
+        p_.loop.MessageBox("Quit?", "Confirm Quit", BoxButtons::YesNo, BoxIcon::Question);
     EXPECT_EQ(a, BoxAnswer::Yes);
     EXPECT_EQ(p_.clock.now_ms, 300);
     EXPECT_EQ(events_, (std::vector<std::string>{"fire@100", "fire@200", "fire@300"}));
@@ -126,8 +125,8 @@ TEST_F(LoopTest, ModalBoxWaitsForItsAnswerWhileTimersTick) {
 
 TEST_F(LoopTest, UnansweredQuestionBoxEndsTheRunWithNoAndAnError) {
     StartFire(100);
-    const BoxAnswer a = p_.loop.MessageBox("Reload?", "Confirm Reload", BoxButtons::YesNo,
-                                           BoxIcon::Question);
+    const BoxAnswer a =
+        p_.loop.MessageBox("Reload?", "Confirm Reload", BoxButtons::YesNo, BoxIcon::Question);
     EXPECT_EQ(a, BoxAnswer::No);
     EXPECT_NE(host_.error().find("Confirm Reload"), std::string::npos);
     EXPECT_TRUE(p_.loop.ended());
@@ -180,8 +179,9 @@ TEST(Replay, SameScriptGivesTheSameStateTwice) {
         p.main.Tmr("tmrBlink").Tick = [&] { ++ticks; };
         for (int i = 0; i < 5; ++i) host.Push(Key(39), 100 * i + 30);
         p.main.Pic("picInterface").KeyDown = [&](std::int16_t&, std::int16_t) {
-            p.main.Lbl("lblMessage").set_caption("t=" + std::to_string(p.clock.now_ms) +
-                                                 " ticks=" + std::to_string(ticks));
+            p.main.Lbl("lblMessage")
+                .set_caption("t=" + std::to_string(p.clock.now_ms) +
+                             " ticks=" + std::to_string(ticks));
             Pause(p, 70);
         };
         p.loop.Run();

@@ -1,15 +1,18 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace vz {
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     FilesTest() : fs_(dir_.path(), clock_) { clock_.origin_epoch_ms = 1'700'000'000'000; }
     test::TempDir dir_;
     GameClock clock_;

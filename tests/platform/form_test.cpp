@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
 #include "platform/form.h"
+
+#include <gtest/gtest.h>
 
 namespace vz {
 namespace {
 
 class FormTest : public ::testing::Test {
-protected:
+  protected:
     FormTest() : form_("frmMain", clock_) {
         view_ = &form_.Add<PictureBox>("picInterface");
         frame_ = &form_.Add<Frame>("fraOracle");
@@ -23,10 +23,12 @@ protected:
 
 TEST_F(FormTest, KeyDownThenKeyPressGoToTheFocusedControlAndTheBoxEditsLast) {
     std::vector<std::string> seen;
-    box_->KeyDown = [&](std::int16_t& code, std::int16_t) { seen.push_back("down" + std::to_string(code)); };
+    box_->KeyDown = [&](std::int16_t& code, std::int16_t) {
+        seen.push_back("down" + std::to_string(code));
+    };
     box_->KeyPress = [&](std::int16_t& ascii) {
         seen.push_back("press" + std::to_string(ascii));
-        if (ascii == '!') ascii = 0;  // a handler may swallow the character
+        if (ascii == '!') ascii = 0;    // a handler may swallow the character
         if (ascii == 'a') ascii = 'A';  // or change it
     };
     ASSERT_TRUE(form_.SetFocus(*box_));
@@ -36,10 +38,10 @@ TEST_F(FormTest, KeyDownThenKeyPressGoToTheFocusedControlAndTheBoxEditsLast) {
     form_.DeliverKey(37, 0, -1);   // Left: caret between A and B
     form_.DeliverKey(67, 0, 'c');  // inserted at the caret
     EXPECT_EQ(box_->text(), "AcB");
-    form_.DeliverKey(8, 0, 8);     // Backspace removes the c
-    form_.DeliverKey(36, 0, -1);   // Home
-    form_.DeliverKey(46, 0, -1);   // Delete removes the A
-    form_.DeliverKey(13, 0, 13);   // Enter does not edit a one-line box
+    form_.DeliverKey(8, 0, 8);    // Backspace removes the c
+    form_.DeliverKey(36, 0, -1);  // Home
+    form_.DeliverKey(46, 0, -1);  // Delete removes the A
+    form_.DeliverKey(13, 0, 13);  // Enter does not edit a one-line box
     EXPECT_EQ(box_->text(), "B");
     EXPECT_EQ(seen[0], "down65");
     EXPECT_EQ(seen[1], "press97");

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/mod_main.h"
+
+#include <gtest/gtest.h>
 
 namespace vz {
 namespace {
@@ -55,8 +55,11 @@ TEST(ModMain, ResolutionNeedsAtLeast1280By1024) {
     struct {
         int w, h;
         bool ok;
-    } cases[] = {{1280, 1024, true}, {1920, 1080, true}, {1279, 1024, false},
-                 {1280, 1023, false}, {800, 800, false}};
+    } cases[] = {{1280, 1024, true},
+                 {1920, 1080, true},
+                 {1279, 1024, false},
+                 {1280, 1023, false},
+                 {800, 800, false}};
     for (auto c : cases) EXPECT_EQ(Check_Resolution({c.w, c.h, 15, 15}), c.ok) << c.w << "x" << c.h;
     // Twips per pixel other than 15 still give the size in pixels.
     EXPECT_EQ(Screen_Width_Pixels({1280, 1024, 12, 12}), 1280);

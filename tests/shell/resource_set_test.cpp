@@ -1,6 +1,7 @@
+#include "shell/resource_set.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/resource_set.h"
 #include "support/temp_dir.h"
 
 namespace vz {
@@ -25,8 +26,7 @@ TEST(ResourceSet, AcceptsACompleteSetAndListsEveryProblemOfAnIncompleteOne) {
     const auto problems = Check_Resources(fs);
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0], "Resources\\Cata3.brd: missing");
-    EXPECT_EQ(problems[1],
-              "Resources\\Big\\King.Big: too short (1000 bytes, needs at least 1024)");
+    EXPECT_EQ(problems[1], "Resources\\Big\\King.Big: too short (1000 bytes, needs at least 1024)");
 }
 
 }  // namespace

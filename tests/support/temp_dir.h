@@ -10,7 +10,7 @@ namespace vz::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "vz-test-XXXXXX").string();
         path_ = ::mkdtemp(tmpl.data());
@@ -32,13 +32,14 @@ public:
     }
     std::vector<std::string> Names(const std::string& rel = "") const {
         std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path_) / rel))
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::filesystem::path(path_) / rel))
             out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
 
-private:
+  private:
     std::string path_;
 };
 
