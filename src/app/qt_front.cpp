@@ -339,7 +339,7 @@ QtHost::QtHost(Platform& platform, const WindowArt& art) : p_(platform) {
         help_->setWindowIcon(icon);
     }
     if (!art.hand_cursor.isNull())
-        main_->set_hand_cursor(QCursor(QPixmap::fromImage(art.hand_cursor), 8, 0));
+        main_->set_hand_cursor(QCursor(QPixmap::fromImage(art.hand_cursor), 11, 1));
     wall_.start();
 }
 

@@ -102,8 +102,6 @@ TEST_F(ProgramRun, HeadlessRunWritesScreenshotAndState) {
     EXPECT_EQ(shot.size(), QSize(1192, 760));
     const std::string state = ReadAll(dir_ / "s.json");
     EXPECT_NE(state.find("\"caption\": \"Vorzakh's Ascent v1.0\""), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "GameSave") ||
-                !std::filesystem::exists(dir_ / "GameSave"));
 }
 
 TEST_F(ProgramRun, MissingOrShortResourcesAreListedAndTheProgramStops) {

@@ -1,0 +1,96 @@
+// Level boards: 88 rows of 104 tile codes, one byte per cell, north row first.
+#include <array>
+#include <optional>
+
+#include "compile.h"
+
+namespace vz::contentc {
+
+namespace {
+constexpr int kRows = 88;
+constexpr int kColumns = 104;
+
+struct Check {
+    int line;
+    int cell;
+    int code;
+};
+}  // namespace
+
+Output compileBoard(Section& section) {
+    section.expectHeaderTokens(2, "board OUTPUT");
+    const Source& src = section.source();
+    std::array<std::optional<std::uint8_t>, 256> legend;
+    std::array<int, 256> legendLine{};
+    std::vector<SourceLine> rows;
+    int mapLine = 0;
+    std::vector<Check> checks;
+
+    while (!section.atEnd()) {
+        const SourceLine& line = section.reader().next();
+        auto tokens = tokenize(src, line);
+        const std::string& word = tokens[0].text;
+        if (word == "tile" && !tokens[0].quoted) {
+            if (tokens.size() < 3 || tokens[1].quoted || tokens[1].text.size() != 1)
+                src.fail(line.number, "expected \"tile CHARACTER CODE [description]\"");
+            auto ch = static_cast<unsigned char>(tokens[1].text[0]);
+            if (legend[ch])
+                src.fail(line.number, std::string("the character '") + tokens[1].text +
+                                          "' is already given at line " +
+                                          std::to_string(legendLine[ch]));
+            legend[ch] = static_cast<std::uint8_t>(
+                parseInt(src, line.number, tokens[2].text, 0, 255, "the tile code"));
+            legendLine[ch] = line.number;
+        } else if (word == "check" && !tokens[0].quoted) {
+            if (tokens.size() != 3) src.fail(line.number, "expected \"check ROW,COLUMN CODE\"");
+            checks.push_back({line.number, parseCell(src, line.number, tokens[1].text),
+                              parseInt(src, line.number, tokens[2].text, 0, 255, "the tile code")});
+        } else if (word == "map" && !tokens[0].quoted) {
+            if (tokens.size() != 1) src.fail(line.number, "\"map\" takes nothing after it");
+            if (mapLine != 0)
+                src.fail(line.number,
+                         "the board already has a map at line " + std::to_string(mapLine));
+            mapLine = line.number;
+            for (int r = 1; r <= kRows; ++r) {
+                const SourceLine& row = section.reader().nextRow("map row " + std::to_string(r) +
+                                                                 " of " + std::to_string(kRows));
+                if (row.text.size() != kColumns)
+                    src.fail(row.number, "map row " + std::to_string(r) + " has " +
+                                             std::to_string(row.text.size()) +
+                                             " characters, expected " + std::to_string(kColumns));
+                rows.push_back(row);
+            }
+            // A stray 89th row that starts with '#' would otherwise pass for a comment.
+            if (const SourceLine* extra = section.reader().peekRow();
+                extra && extra->text.size() == kColumns)
+                src.fail(extra->number, "the map has more than " + std::to_string(kRows) + " rows");
+        } else {
+            src.fail(line.number, "expected \"tile\", \"check\" or \"map\", not \"" + word + "\"");
+        }
+    }
+    if (mapLine == 0) src.fail(section.header().number, "the board has no map");
+
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kRows * kColumns);
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.text.size(); ++c) {
+            auto ch = static_cast<unsigned char>(row.text[c]);
+            if (!legend[ch])
+                src.fail(row.number, "column " + std::to_string(c + 1) + ": the character '" +
+                                         row.text[c] + "' has no tile line");
+            bytes.push_back(*legend[ch]);
+        }
+    }
+    for (const auto& check : checks) {
+        int found = bytes[static_cast<std::size_t>(check.cell - 1)];
+        if (found != check.code)
+            src.fail(check.line, "cell " + std::to_string(check.cell) + " (row " +
+                                     std::to_string((check.cell - 1) / kColumns + 1) + ", column " +
+                                     std::to_string((check.cell - 1) % kColumns + 1) + ") holds " +
+                                     std::to_string(found) + ", expected " +
+                                     std::to_string(check.code));
+    }
+    return section.output(std::move(bytes));
+}
+
+}  // namespace vz::contentc

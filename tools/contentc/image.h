@@ -1,0 +1,41 @@
+// RGB images, the game's 16-colour palette and the 24-bit BMP writer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vz::contentc {
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The game's palette; any index above 15 is black, as in the game's own lookup.
+Rgb paletteColour(int index);
+
+class Image {
+  public:
+    Image(int width, int height, Rgb fill = {});
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rgb at(int x, int y) const { return pixels_[index(x, y)]; }
+    // Pixels outside the image are ignored, so drawing may run over an edge.
+    void set(int x, int y, Rgb c);
+    void fillRect(int x, int y, int w, int h, Rgb c);
+
+  private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
+    }
+    int width_, height_;
+    std::vector<Rgb> pixels_;
+};
+
+// Windows bitmap: 14-byte file header, 40-byte info header, 24 bits per pixel, rows bottom-up,
+// each row padded to a multiple of 4 bytes.
+std::vector<std::uint8_t> writeBmp(const Image& image);
+
+}  // namespace vz::contentc
