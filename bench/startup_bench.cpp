@@ -1,6 +1,6 @@
 // Start-up, memory and idle cost of the real program, measured from outside:
 //   vz_startup_bench PROGRAM PROGRAM_FOLDER
-// Headless: exec to exit of a run that draws the first view, and its peak memory.
+// Headless: exec to exit of a start-up run to idle, and its peak memory.
 // Window (only when a display is set): exec to the first complete frame, peak memory, and the
 // processor time it uses over five idle seconds.
 #include <fcntl.h>
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("headless exec to exit (first view drawn): median %.1f ms, peak %ld KB\n",
+    std::printf("headless exec to exit (start-up run to idle): median %.1f ms, peak %ld KB\n",
                 Median(runs), peak);
 
     if (!std::getenv("DISPLAY")) {

@@ -16,6 +16,18 @@ FrmMain::FrmMain(Platform& platform) : p_(platform) {
     frm.Get("Label1").Click = [this] { Label1_Click(); };
     frm.Tmr("tmrPause").Tick = [this] { tmrPause_Timer(p_); };
     p_.help.Get("cmdClose").Click = [this] { cmdClose_Click(); };
+    // The pictures the window carries with it: the hand pointer and the wand's three bolts.
+    auto load = [this](ImageBox& img, const std::string& file) {
+        if (auto bytes = p_.files.Read("Resources\\Window\\" + file)) {
+            if (img.picture().LoadBmp(*bytes))
+                img.Move(img.left(), img.top(), img.picture().width() * kTwipsPerPixel,
+                         img.picture().height() * kTwipsPerPixel);
+        }
+    };
+    load(frm.Img("imgHandCursor"), "hand.bmp");
+    for (int i = 0; i < 3; ++i)
+        load(frm.Img("imgIcoProjectile(" + std::to_string(i) + ")"),
+             "bolt" + std::to_string(i + 1) + ".bmp");
 }
 
 void FrmMain::Form_Load() {
