@@ -12,12 +12,6 @@
 namespace vz::contentc::test {
 namespace {
 
-std::string rows(int count, const std::string& row) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += row + "\n";
-    return text;
-}
-
 const std::string kIcon = rows(12, std::string(16, '.'));
 const std::string kLegend = "tile . 2\n";
 

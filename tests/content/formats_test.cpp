@@ -10,12 +10,6 @@
 namespace vz::contentc::test {
 namespace {
 
-std::string rows(int count, const std::string& row) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += row + "\n";
-    return text;
-}
-
 TEST(BoardFile, CellsLandAtRowMajorOffsetsThroughTheLegend) {
     auto bytes = compileOne(".board", boardText("tile . 2 floor\ntile # 1\ntile x 200\n",
                                                 {{3, 5, '#'}, {88, 104, 'x'}, {1, 104, '#'}},

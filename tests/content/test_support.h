@@ -11,6 +11,13 @@
 
 namespace vz::contentc::test {
 
+// `count` copies of `row`, one a line.
+inline std::string rows(int count, const std::string& row) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += row + "\n";
+    return text;
+}
+
 // Included files served from memory, by the name written after "include".
 inline IncludeLoader memoryLoader(std::map<std::string, std::string> files) {
     return [files = std::move(files)](const Source& from, int line, const std::string& name) {

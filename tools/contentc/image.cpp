@@ -20,14 +20,6 @@ constexpr std::array<Rgb, 16> kPalette{{{0, 0, 0},
                                         {255, 255, 0},
                                         {255, 255, 255}}};
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xffffu);
-    put16(out, v >> 16);
-}
 }  // namespace
 
 Rgb paletteColour(int index) {
