@@ -71,6 +71,19 @@ std::vector<Record> readRecords(Section& section, const char* recordWord, Start 
     return records;
 }
 
+// The cell of a record's opening line ("WORD ROW,COLUMN"). The game keys these records by
+// cell and only ever finds the first, so a second record for a cell is refused.
+int recordCell(const Source& src, const SourceLine& line, const std::vector<Token>& tokens,
+               const std::string& word, std::map<int, int>& cells, const std::string& what) {
+    if (tokens.size() != 2) src.fail(line.number, "expected \"" + word + " ROW,COLUMN\"");
+    const int cell = parseCell(src, line.number, tokens[1].text);
+    auto [it, fresh] = cells.emplace(cell, line.number);
+    if (!fresh)
+        src.fail(line.number, "cell " + std::to_string(cell) + " already has " + what +
+                                  " at line " + std::to_string(it->second));
+    return cell;
+}
+
 struct LinesRecord {
     int line = 0;
     int cell = 0;
@@ -88,17 +101,9 @@ std::vector<LinesRecord> readLinesRecords(Section& section, const char* recordWo
     auto records = readRecords<LinesRecord>(
         section, recordWord,
         [&](const SourceLine& line, const std::vector<Token>& tokens) {
-            if (tokens.size() != 2)
-                src.fail(line.number, std::string("expected \"") + recordWord + " ROW,COLUMN\"");
             LinesRecord rec;
             rec.line = line.number;
-            rec.cell = parseCell(src, line.number, tokens[1].text);
-            auto [it, fresh] = cells.emplace(rec.cell, line.number);
-            // The game keys these records by cell, so a second record could never be found.
-            if (!fresh)
-                src.fail(line.number, "cell " + std::to_string(rec.cell) +
-                                          " already has a record at line " +
-                                          std::to_string(it->second));
+            rec.cell = recordCell(src, line, tokens, recordWord, cells, "a record");
             return rec;
         },
         [&](LinesRecord& rec, const SourceLine& line, const std::vector<Token>& tokens) {
@@ -210,16 +215,9 @@ Output compileTraps(Section& section) {
     auto sets = readRecords<Buttons>(
         section, "buttons",
         [&](const SourceLine& line, const std::vector<Token>& tokens) {
-            if (tokens.size() != 2) src.fail(line.number, "expected \"buttons ROW,COLUMN\"");
             Buttons set;
             set.line = line.number;
-            set.cell = parseCell(src, line.number, tokens[1].text);
-            auto [it, fresh] = cells.emplace(set.cell, line.number);
-            // Only the first record of a cell is ever found.
-            if (!fresh)
-                src.fail(line.number, "cell " + std::to_string(set.cell) +
-                                          " already has buttons at line " +
-                                          std::to_string(it->second));
+            set.cell = recordCell(src, line, tokens, "buttons", cells, "buttons");
             return set;
         },
         [&](Buttons& set, const SourceLine& line, const std::vector<Token>& tokens) {
