@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/crc32.h"
+
 namespace vz {
 namespace {
 
@@ -37,6 +39,13 @@ void DumpControls(const Form& form, Json& out) {
                 pic["visible"] = c->visible();
                 pic["left"] = c->left();
                 pic["top"] = c->top();
+                // A fingerprint of the pixels, so a test can tell that a picture changed.
+                const Surface& surf = static_cast<const PictureBox&>(*c).surface();
+                char crc[9];
+                std::snprintf(crc, sizeof crc, "%08X",
+                              Crc32(surf.argb(), static_cast<std::size_t>(surf.width()) *
+                                                     static_cast<std::size_t>(surf.height()) * 4));
+                pic["crc32"] = std::string(crc);
                 break;
             }
             case ControlKind::Image:
@@ -114,6 +123,9 @@ void DumpPlatform(const Platform& p, Json& out) {
         sounds.push_back(std::move(j));
     }
     out["sounds"] = std::move(sounds);
+    Json::Array warnings;
+    for (const auto& w : p.warnings) warnings.push_back(w);
+    out["warnings"] = std::move(warnings);
 }
 
 }  // namespace vz

@@ -25,10 +25,12 @@ void Control::set_top(int twips) {
     Changed();
 }
 void Control::Move(int left, int top, int width, int height) {
+    const bool resized = std::max(0, width) != width_ || std::max(0, height) != height_;
     left_ = left;
     top_ = top;
     width_ = std::max(0, width);
     height_ = std::max(0, height);
+    if (resized) Resized();
     Changed();
 }
 void Control::MovePx(int left, int top, int width, int height) {
@@ -221,6 +223,20 @@ void Timer::set_enabled(bool on) {
 void Timer::Reschedule() {
     // Enabling or changing the interval starts a fresh count, as window timers do.
     due_ = (enabled() && interval_ > 0) ? form().clock().now_ms + interval_ : kNever;
+}
+
+}  // namespace vz
+
+namespace vz {
+
+void PictureBox::Resized() {
+    const Rect r = RectPx();
+    if (r.w == surface_.width() && r.h == surface_.height()) return;
+    Surface grown;
+    grown.Resize(r.w, r.h, back_color());
+    grown.CopyFrom(surface_, 0, 0, surface_.width(), surface_.height(), 0, 0);
+    surface_ = std::move(grown);
+    surface_.MarkAllDirty();
 }
 
 }  // namespace vz

@@ -50,6 +50,8 @@ class Control {
     bool Shown() const;
     bool enabled() const { return enabled_; }
     virtual void set_enabled(bool e);
+    // Called after the control's size changed.
+    virtual void Resized() {}
     const std::string& tag() const { return tag_; }
     void set_tag(std::string t) { tag_ = std::move(t); }
     const std::string& caption() const { return caption_; }
@@ -109,6 +111,9 @@ class PictureBox : public Control {
         : Control(form, std::move(name), ControlKind::Picture, parent) {}
     Surface& surface() { return surface_; }
     const Surface& surface() const { return surface_; }
+    // The drawing surface follows the control's size, keeping what overlaps, as a
+    // persistent picture does.
+    void Resized() override;
     // Asks the view to show the surface now (at most once per display frame).
     void Refresh();
 

@@ -11,6 +11,15 @@ Platform::Platform(const PlatformConfig& config)
     loop.AddForm(help);
 }
 
+void Platform::Warn(const std::string& text) {
+    for (const auto& w : warnings)
+        if (w == text) return;
+    // A file that goes wrong on every read must not grow the list without end.
+    if (warnings.size() >= 200) return;
+    warnings.push_back(text);
+    if (on_warning) on_warning(text);
+}
+
 std::string Platform::CommandLine() const {
     std::string out;
     for (const auto& a : args) {

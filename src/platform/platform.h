@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ class Platform {
     Random rnd;
     Screen screen;
     std::vector<std::string> args;
+
+    // A problem the player or a maintainer should hear of that does not stop the game (a
+    // damaged data file, a line skipped): kept for the state dump and handed to the front
+    // end, which prints it. The same text is kept only once.
+    void Warn(const std::string& text);
+    std::vector<std::string> warnings;
+    std::function<void(const std::string&)> on_warning;
 
     // The command line as one string, arguments separated by single spaces.
     std::string CommandLine() const;

@@ -1,7 +1,16 @@
 #include "shell/frm_main.h"
 
+#include "characters/kest_oracle.h"
+#include "characters/kest_texts.h"
+#include "player/kest_player.h"
+#include "rules/kest_game.h"
+#include "scenes/kest_introextro.h"
+#include "shell/kest_folders.h"
 #include "shell/main_form.h"
 #include "shell/mod_main.h"
+#include "sound/sound_table.h"
+#include "sound/wrel_audio.h"
+#include "world/kest_camera.h"
 
 namespace vz {
 
@@ -30,6 +39,8 @@ FrmMain::FrmMain(Platform& platform) : p_(platform) {
              "bolt" + std::to_string(i + 1) + ".bmp");
 }
 
+FrmMain::~FrmMain() = default;
+
 void FrmMain::Form_Load() {
     if (!Check_Resolution(p_.screen)) {
         p_.loop.MessageBox(
@@ -40,6 +51,9 @@ void FrmMain::Form_Load() {
     }
     GameStarted = false;
     p_.main.set_caption("Vorzakh's Ascent v1.0");
+    SavedGames.clear();
+    Game = std::make_unique<Kest_Game>(p_, this, lifecycle_trace);
+    for (const auto& s : kSoundTable) Game->Audio->Add(Game->Folders->Resources() + s.file, s.key);
     Form& frm = p_.main;
     frm.Lbl("lblMessage").set_fore_color(RGB(0, 128, 255));
     frm.Lbl("lblSideMessage").set_caption("");
@@ -57,7 +71,62 @@ void FrmMain::Form_Load() {
 }
 
 void FrmMain::Form_Activate() {
+    if (!GameStarted && Game) New_Game(false);
     p_.main.SetFocus(p_.main.Pic("picInterface"));
+}
+
+void FrmMain::New_Game(bool bNoIntro) {
+    Randomize(p_);
+    Kest_Player& hero = *Game->Player;
+    hero.WX = 14;
+    hero.WY = 23;
+    hero.SX = 96;
+    hero.SY = 72;
+    hero.LX = 29;
+    hero.LY = 20;
+    hero.Set_Level(1);
+    hero.Icon = 29;
+    hero.Under = 2;
+    Game->Oracle->Load();
+    Kest_Camera& cam = *Game->Camera;
+    cam.Load();
+    const bool no_intro = p_.CommandLine().find("/nointro") != std::string::npos || bNoIntro ||
+                          !Kest_IntroExtro::kHasIntroduction;
+    if (no_intro) {
+        cam.Draw_Window(hero.WX, hero.WY);
+        cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+        cam.Questions->Load(hero.Level());
+        cam.Signs->Load();
+        cam.Traps->Load(hero.Level());
+    } else {
+        Game->Intro->Introduction_Start();
+    }
+    Show_Strength();
+    GameStarted = true;
+}
+
+void FrmMain::Show_Strength() {
+    p_.main.Lbl("lblStr").set_caption(std::to_string(Game->Player->Str));
+}
+
+void FrmMain::Go_West() {
+    Game->Move_West();
+    Show_Strength();
+}
+
+void FrmMain::Go_East() {
+    Game->Move_East();
+    Show_Strength();
+}
+
+void FrmMain::Go_North() {
+    Game->Move_North();
+    Show_Strength();
+}
+
+void FrmMain::Go_South() {
+    Game->Move_South();
+    Show_Strength();
 }
 
 void FrmMain::Form_Resize() {
@@ -78,6 +147,9 @@ void FrmMain::Form_Resize() {
 
 void FrmMain::Form_Unload() {
     p_.help.set_visible(false);
+    // Released last to first, as the list shows them.
+    while (!SavedGames.empty()) SavedGames.pop_back();
+    Game.reset();
 }
 
 void FrmMain::Label1_Click() {
@@ -91,6 +163,7 @@ void FrmMain::cmdClose_Click() {
 
 void FrmMain::Dump_State(Json& out) const {
     out.At("game.GameStarted") = GameStarted;
+    if (Game) Game->Dump_State(out);
 }
 
 }  // namespace vz

@@ -1,13 +1,27 @@
 #pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/json.h"
 #include "platform/platform.h"
 
 namespace vz {
 
+class Kest_Game;
+
+// One entry of the saved-game list of the save/load dialog.
+struct SavedGame {
+    std::string Data1;  // the name shown
+    std::string Data2;  // "F|" + the board-state file's name
+    std::string Data3;  // its date
+};
+
 // The main window's own code: its form events and the help window.
 class FrmMain {
   public:
     explicit FrmMain(Platform& platform);
+    ~FrmMain();
     FrmMain(const FrmMain&) = delete;
     FrmMain& operator=(const FrmMain&) = delete;
 
@@ -18,7 +32,22 @@ class FrmMain {
     void Label1_Click();
     void cmdClose_Click();
 
+    void New_Game(bool bNoIntro);
+    void Show_Strength();
+    void Go_West();
+    void Go_East();
+    void Go_North();
+    void Go_South();
+    // The death sequence; the death panel arrives with the keyboard's rules.
+    void Player_Killed() {}
+
     bool GameStarted = false;
+    // The one game object, alive from Form_Load to Form_Unload.
+    std::unique_ptr<Kest_Game> Game;
+    std::vector<SavedGame> SavedGames;
+    // When set before Form_Load, receives the order in which the game's objects are made
+    // and released.
+    std::vector<std::string>* lifecycle_trace = nullptr;
 
     // Adds the game's state to a state dump.
     void Dump_State(Json& out) const;

@@ -1,6 +1,7 @@
 #include "shell/main_form.h"
 
 #include <string>
+#include <utility>
 
 namespace vz {
 
@@ -90,9 +91,9 @@ void Design_frmMain(Form& frm) {
     Caption(frm, "Label12", nullptr, 888, 128, 57, 25, "STR:", kStatusColor, 12, true);
     Caption(frm, "lblStr", nullptr, 952, 128, 73, 25, "", RGB(255, 255, 255), 12, true);
     Caption(frm, "Label10", nullptr, 888, 160, 57, 25, "Coins:", kStatusColor, 12, true);
-    Caption(frm, "lblMoney", nullptr, 952, 160, 73, 25, "", RGB(255, 255, 255), 12, true);
+    Caption(frm, "lblMoney", nullptr, 952, 160, 73, 25, "0", RGB(255, 255, 255), 12, true);
     Caption(frm, "Label11", nullptr, 888, 192, 57, 25, "Vials:", kStatusColor, 12, true);
-    Caption(frm, "lblVials", nullptr, 952, 192, 73, 25, "", RGB(255, 255, 255), 12, true);
+    Caption(frm, "lblVials", nullptr, 952, 192, 73, 25, "0", RGB(255, 255, 255), 12, true);
     Caption(frm, "lblFoeName", nullptr, 1032, 96, 137, 25, "Foe", RGB(255, 85, 85), 12, true);
     Caption(frm, "lblFoeStr", nullptr, 1032, 128, 57, 25, "STR:", RGB(255, 85, 85), 12, true);
     Caption(frm, "lblFoeStrNum", nullptr, 1096, 128, 73, 25, "", RGB(255, 255, 255), 12, true);
@@ -161,8 +162,13 @@ void Design_frmMain(Form& frm) {
             true)
         .set_alignment(Align::Center);
 
-    for (const char* t : {"tmrBlink", "tmrDemon", "tmrFire", "tmrMapBlink", "tmrPause"})
-        frm.Add<Timer>(t);
+    // All start disabled; the intervals are the designed ones (the fire's changes by level).
+    const std::pair<const char*, int> timers[] = {{"tmrBlink", 250},
+                                                  {"tmrDemon", 400},
+                                                  {"tmrFire", 100},
+                                                  {"tmrMapBlink", 50},
+                                                  {"tmrPause", 0}};
+    for (const auto& [name, ms] : timers) frm.Add<Timer>(name).set_interval(ms);
 
     Place<ImageBox>(frm, "imgHandCursor", nullptr, 0, 0, 32, 32).set_visible(false);
     for (int i = 0; i < 3; ++i)

@@ -40,6 +40,11 @@ void tmrPause_Timer(Platform& platform) {
     platform.main.Tmr("tmrPause").set_enabled(false);
 }
 
+void Randomize(Platform& platform) {
+    const std::int64_t t = platform.clock.origin_epoch_ms + platform.clock.now_ms;
+    platform.rnd.Seed(static_cast<std::uint32_t>(t ^ (t >> 32)));
+}
+
 std::int32_t Random_Between(std::int32_t lo, std::int32_t hi, Random& rnd) {
     return static_cast<std::int32_t>(
         std::floor((static_cast<double>(hi) - lo + 1) * rnd.Next() + lo));

@@ -26,6 +26,10 @@ void Pause(Platform& platform, std::int32_t lWaitMilliseconds);
 // The one-shot pause timer's tick: it disables itself, which ends the wait.
 void tmrPause_Timer(Platform& platform);
 
+// Seeds the random source from the game clock (so a replay, which has the same clock, draws
+// the same numbers).
+void Randomize(Platform& platform);
+
 // A random whole number from lo to hi, both included: Int((hi - lo + 1) * r + lo).
 std::int32_t Random_Between(std::int32_t lo, std::int32_t hi, Random& rnd);
 // The wand's and the sword's damage for a hero of strength `Str`.

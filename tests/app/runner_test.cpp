@@ -73,9 +73,9 @@ TEST(StateDump, ShowsControlsTimersAndLogsUnderTheirOwnNames) {
          {"\"caption\": \"Vorzakh's Ascent v1.0\"", "\"focus\": \"picInterface\"",
           "\"lblMessage\": {\n   \"caption\": \"\",\n   \"color\": \"#0080FF\"",
           "\"tmrFire\": {\n   \"enabled\": true,\n   \"interval\": 800",
-          "\"file\": \"Resources\\\\FX\\\\bam.wav\"", "\"GameStarted\": false",
-          "\"caption\": \"Press any key\\u000d\\u000ato continue\""})
-        EXPECT_NE(text.find(expect), std::string::npos) << expect << "\n" << text;
+          "\"file\": \"Resources\\\\FX\\\\bam.wav\"", "\"GameStarted\": true", "\"LX\": 29",
+          "\"ExamineMode\": false", "\"caption\": \"Press any key\\u000d\\u000ato continue\""})
+        EXPECT_NE(text.find(expect), std::string::npos) << expect;
     EXPECT_LT(text.find("\"boxes\""), text.find("\"clock\""));  // sorted keys
 }
 
