@@ -22,6 +22,21 @@ TEST(BoardFile, CellsLandAtRowMajorOffsetsThroughTheLegend) {
     EXPECT_EQ(bytes[9151], 200);
 }
 
+TEST(BoardFile, FillRectAndSetPaintInSourceOrder) {
+    auto bytes = compileOne(".board",
+                            "board R/T.brd\nfill 2\nrect 2,3 4,5 1\nset 3,4 7\nset 88,104 9\n"
+                            "check 3,4 7\n");
+    ASSERT_EQ(bytes.size(), 9152u);
+    auto at = [&](int r, int c) { return bytes[static_cast<std::size_t>((r - 1) * 104 + c - 1)]; };
+    EXPECT_EQ(at(1, 1), 2);
+    EXPECT_EQ(at(2, 3), 1);
+    EXPECT_EQ(at(4, 5), 1);
+    EXPECT_EQ(at(3, 4), 7);  // the later line wins
+    EXPECT_EQ(at(4, 6), 2);  // just east of the rectangle
+    EXPECT_EQ(at(5, 3), 2);  // just south of it
+    EXPECT_EQ(at(88, 104), 9);
+}
+
 TEST(IconSheet, BitmapHeaderDescribesA1300By196TwentyFourBitPicture) {
     auto bmp = compileOne(".sheet", "sheet Resources/icons1.bmp\n");
     ASSERT_EQ(bmp.size(), 764454u);  // 54 + 196 rows of 1300 * 3 bytes (already a multiple of 4)

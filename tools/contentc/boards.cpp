@@ -15,6 +15,13 @@ struct Check {
     int cell;
     int code;
 };
+
+// A rectangle of cells given one code, drawn over the map or the fill in source order.
+struct Paint {
+    int first;  // top-left cell
+    int last;   // bottom-right cell
+    int code;
+};
 }  // namespace
 
 Output compileBoard(Section& section) {
@@ -24,7 +31,10 @@ Output compileBoard(Section& section) {
     std::array<int, 256> legendLine{};
     std::vector<SourceLine> rows;
     int mapLine = 0;
+    int fillLine = 0;
+    int fillCode = 0;
     std::vector<Check> checks;
+    std::vector<Paint> paints;
 
     while (!section.atEnd()) {
         const SourceLine& line = section.reader().next();
@@ -45,8 +55,31 @@ Output compileBoard(Section& section) {
             if (tokens.size() != 3) src.fail(line.number, "expected \"check ROW,COLUMN CODE\"");
             checks.push_back({line.number, parseCell(src, line.number, tokens[1].text),
                               parseInt(src, line.number, tokens[2].text, 0, 255, "the tile code")});
+        } else if (word == "fill" && !tokens[0].quoted) {
+            if (tokens.size() != 2) src.fail(line.number, "expected \"fill CODE\"");
+            if (mapLine != 0 || fillLine != 0)
+                src.fail(line.number, "the board already has a map or a fill");
+            fillLine = line.number;
+            fillCode = parseInt(src, line.number, tokens[1].text, 0, 255, "the tile code");
+        } else if ((word == "set" || word == "rect") && !tokens[0].quoted) {
+            const bool rect = word == "rect";
+            if (tokens.size() != (rect ? 4u : 3u))
+                src.fail(line.number, rect ? "expected \"rect ROW,COLUMN ROW,COLUMN CODE\""
+                                           : "expected \"set ROW,COLUMN CODE\"");
+            Paint paint;
+            paint.first = parseCell(src, line.number, tokens[1].text);
+            paint.last = rect ? parseCell(src, line.number, tokens[2].text) : paint.first;
+            paint.code =
+                parseInt(src, line.number, tokens[rect ? 3 : 2].text, 0, 255, "the tile code");
+            if ((paint.last - 1) / kColumns < (paint.first - 1) / kColumns ||
+                (paint.last - 1) % kColumns < (paint.first - 1) % kColumns)
+                src.fail(line.number, "the second corner must lie south-east of the first");
+            paints.push_back(paint);
         } else if (word == "map" && !tokens[0].quoted) {
             if (tokens.size() != 1) src.fail(line.number, "\"map\" takes nothing after it");
+            if (fillLine != 0)
+                src.fail(line.number,
+                         "the board already has a fill at line " + std::to_string(fillLine));
             if (mapLine != 0)
                 src.fail(line.number,
                          "the board already has a map at line " + std::to_string(mapLine));
@@ -65,13 +98,18 @@ Output compileBoard(Section& section) {
                 extra && extra->text.size() == kColumns)
                 src.fail(extra->number, "the map has more than " + std::to_string(kRows) + " rows");
         } else {
-            src.fail(line.number, "expected \"tile\", \"check\" or \"map\", not \"" + word + "\"");
+            src.fail(
+                line.number,
+                "expected \"tile\", \"check\", \"map\", \"fill\", \"set\" or \"rect\", not \"" +
+                    word + "\"");
         }
     }
-    if (mapLine == 0) src.fail(section.header().number, "the board has no map");
+    if (mapLine == 0 && fillLine == 0)
+        src.fail(section.header().number, "the board has no map and no fill");
 
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kRows * kColumns);
+    if (fillLine != 0) bytes.assign(kRows * kColumns, static_cast<std::uint8_t>(fillCode));
     for (const auto& row : rows) {
         for (std::size_t c = 0; c < row.text.size(); ++c) {
             auto ch = static_cast<unsigned char>(row.text[c]);
@@ -80,6 +118,12 @@ Output compileBoard(Section& section) {
                                          row.text[c] + "' has no tile line");
             bytes.push_back(*legend[ch]);
         }
+    }
+    for (const auto& p : paints) {
+        for (int r = (p.first - 1) / kColumns; r <= (p.last - 1) / kColumns; ++r)
+            for (int c = (p.first - 1) % kColumns; c <= (p.last - 1) % kColumns; ++c)
+                bytes[static_cast<std::size_t>(r * kColumns + c)] =
+                    static_cast<std::uint8_t>(p.code);
     }
     for (const auto& check : checks) {
         int found = bytes[static_cast<std::size_t>(check.cell - 1)];
