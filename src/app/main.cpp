@@ -93,6 +93,9 @@ int RunHeadless(const Options& o, const std::string& folder, int argc, char** ar
     cfg.screen = {o.screen_w, o.screen_h, 15, 15};
     cfg.command_line = o.game_args;
     Platform p(cfg);
+    p.on_warning = [](const std::string& text) {
+        std::fprintf(stderr, "vorzakh: %s\n", text.c_str());
+    };
     FrmMain frm(p);
     if (const auto problems = Check_Resources(p.files); !problems.empty()) {
         std::fputs(ProblemList(problems).c_str(), stderr);
@@ -142,6 +145,9 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
                                 : Screen{screen.width(), screen.height(), 15, 15};
     cfg.command_line = o.game_args;
     Platform p(cfg);
+    p.on_warning = [](const std::string& text) {
+        std::fprintf(stderr, "vorzakh: %s\n", text.c_str());
+    };
     FrmMain frm(p);
     if (const auto problems = Check_Resources(p.files); !problems.empty()) {
         std::fputs(ProblemList(problems).c_str(), stderr);

@@ -1,0 +1,63 @@
+// Costs of the view: a full redraw, the half-size thumbnail and loading the levels, on the
+// shipped resource set in the program folder.
+#include <benchmark/benchmark.h>
+
+#include "app/headless_host.h"
+#include "player/kest_player.h"
+#include "rules/kest_game.h"
+#include "shell/frm_main.h"
+#include "world/kest_camera.h"
+
+namespace vz {
+namespace {
+
+// The game started headless in the build's program folder, as `vorzakh --headless` starts.
+struct Started {
+    Started() : p(Config()), frm(p) {
+        p.loop.set_host(&host);
+        p.main.Load();
+        p.main.set_visible(true);
+        p.main.Resize();
+        p.main.Activate();
+    }
+    static PlatformConfig Config() {
+        PlatformConfig cfg;
+        cfg.program_folder = VZ_PROGRAM_DIR;
+        cfg.command_line = {"/nointro"};
+        return cfg;
+    }
+    Platform p;
+    FrmMain frm;
+    HeadlessHost host;
+};
+
+// 143 cell copies with a yield to the loop after each cell and row; no waits.
+void BM_DrawWindow(benchmark::State& state) {
+    Started s;
+    Kest_Camera& cam = *s.frm.Game->Camera;
+    std::int16_t x = 1;
+    for (auto _ : state) {
+        cam.Draw_Window(x, 23);
+        x = static_cast<std::int16_t>(x == 92 ? 1 : x + 13);
+    }
+}
+BENCHMARK(BM_DrawWindow)->Unit(benchmark::kMicrosecond);
+
+// The saved game's picture: 143 half-size icons, pixel by pixel.
+void BM_DrawWindowSmall(benchmark::State& state) {
+    Started s;
+    Kest_Camera& cam = *s.frm.Game->Camera;
+    for (auto _ : state) cam.Draw_Window_Small(14, 23, 1);
+}
+BENCHMARK(BM_DrawWindowSmall)->Unit(benchmark::kMicrosecond);
+
+// The four icon sheets and the four level files of a new game.
+void BM_LoadLevels(benchmark::State& state) {
+    Started s;
+    Kest_Camera& cam = *s.frm.Game->Camera;
+    for (auto _ : state) cam.Load();
+}
+BENCHMARK(BM_LoadLevels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vz
