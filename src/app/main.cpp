@@ -124,7 +124,7 @@ int RunHeadless(const Options& o, const std::string& folder, int argc, char** ar
         std::fprintf(stderr, "vorzakh: %s\n", host.error().c_str());
         return 1;
     }
-    if (!p.loop.quitting()) p.main.Unload();
+    p.main.Unload();
     return status;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace vz {
 
@@ -7,9 +8,16 @@ class Kest_Villain {
   public:
     bool Activated = false;
     bool OnScreen = false;
+    std::int16_t SX = 0;
+    std::int16_t SY = 0;
+    // The foe's move after each command key while it is on screen.
+    void TakeATurn() {}
 };
 
-// The wand's magic; still to come.
-class Kest_Projectile {};
+// The wand's magic; its flight is still to come.
+class Kest_Projectile {
+  public:
+    std::int16_t IconIndex = 0;
+};
 
 }  // namespace vz

@@ -53,11 +53,41 @@ class Kest_Game {
     // file leaves the table empty; a bad line is reported and skipped.
     void Load_Icons2Map(std::int16_t level);
 
-    // The four steps of the hero; the walk itself arrives with the keyboard's rules.
-    void Move_West() {}
-    void Move_East() {}
-    void Move_North() {}
-    void Move_South() {}
+    // The four steps of the hero, one per arrow key.
+    void Move_West();
+    void Move_East();
+    void Move_North();
+    void Move_South();
+    // What the cell under the hero does to him once he stands on it.
+    void Check_Under(std::int16_t iWhatUnder);
+
+    // The level map.
+    void DrawMap();
+    void ShowMap();
+    void HideMap();
+    void MapBlink();
+
+    // The wand's shot in a direction.
+    void Fire_Wand(const std::string& sDirection);
+
+    // Rules still to come: the puzzles, the persons and foes, the gates and the tomb, and
+    // saved games. They are called from their places already and do nothing yet.
+    void Sort_Villains(std::int16_t /*loc*/) {}
+    void Sort_PanicButtons(std::int16_t /*loc*/) {}
+    void Sort_Torches(std::int16_t /*loc*/) {}
+    void Sort_Person(std::int16_t /*loc*/) {}
+    void Open_Gate(std::int16_t /*loc*/, std::int16_t /*x*/, std::int16_t /*y*/) {}
+    void Sort_Balls(std::int16_t /*loc*/) {}
+    void Sort_Bookshelves(std::int16_t /*loc*/) {}
+    void Demon_Torch(std::int16_t /*code*/) {}
+    void Read_DemonSign(bool /*bShow*/) {}
+    void Sort_GemHolders(std::int16_t /*loc*/) {}
+    void Sort_MineDoor(std::int16_t /*loc*/) {}
+    void Open_Tomb() {}
+    bool Load(const std::string& /*name*/) { return false; }
+    void Load_Quick() {}
+    void Save_Quick() {}
+    std::string Last_Saved() const { return ""; }
 
     std::int16_t OldUnder() const { return old_under_; }
     bool GameOver = false;
@@ -66,7 +96,12 @@ class Kest_Game {
     void Trace(const char* what) const;
     void Dump_State(Json& out) const;
 
+    bool Moving() const { return moving_; }
+
   private:
+    // One step: the direction word, the change of the screen and board coordinates.
+    void Step(const char* direction, int dsx, int dsy);
+
     std::vector<std::string>* trace_;
     std::int16_t old_under_ = 6;
     bool moving_ = false;

@@ -24,6 +24,16 @@ FrmMain::FrmMain(Platform& platform) : p_(platform) {
     frm.Unload = [this] { Form_Unload(); };
     frm.Get("Label1").Click = [this] { Label1_Click(); };
     frm.Tmr("tmrPause").Tick = [this] { tmrPause_Timer(p_); };
+    frm.Tmr("tmrBlink").Tick = [this] { tmrBlink_Timer(); };
+    frm.Tmr("tmrDemon").Tick = [this] { tmrDemon_Timer(); };
+    frm.Tmr("tmrFire").Tick = [this] { tmrFire_Timer(); };
+    frm.Tmr("tmrMapBlink").Tick = [this] { tmrMapBlink_Timer(); };
+    frm.Get("picInterface").KeyDown = [this](std::int16_t& k, std::int16_t s) {
+        picInterface_KeyDown(k, s);
+    };
+    frm.Get("txtSubject").KeyPress = [this](std::int16_t& k) { txtSubject_KeyPress(k); };
+    frm.Get("txtAnswer").KeyPress = [this](std::int16_t& k) { txtAnswer_KeyPress(k); };
+    frm.Get("picMap").Click = [this] { picMap_Click(); };
     p_.help.Get("cmdClose").Click = [this] { cmdClose_Click(); };
     // The pictures the window carries with it: the hand pointer and the wand's three bolts.
     auto load = [this](ImageBox& img, const std::string& file) {
@@ -147,6 +157,8 @@ void FrmMain::Form_Resize() {
 
 void FrmMain::Form_Unload() {
     p_.help.set_visible(false);
+    // Nothing may tick into a game that is gone.
+    for (Timer* t : p_.main.timers()) t->set_enabled(false);
     // Released last to first, as the list shows them.
     while (!SavedGames.empty()) SavedGames.pop_back();
     Game.reset();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,25 @@ class FrmMain {
     void Go_East();
     void Go_North();
     void Go_South();
-    // The death sequence; the death panel arrives with the keyboard's rules.
-    void Player_Killed() {}
+    // The death sequence and its panel.
+    void Player_Killed();
+    // Shows the "press any key" notice; the next key hides it.
+    void Show_Continue();
+
+    // The command dispatcher of the play view, and the two answer boxes.
+    void picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t Shift);
+    void txtSubject_KeyPress(std::int16_t& KeyAscii);
+    void txtAnswer_KeyPress(std::int16_t& KeyAscii);
+    void picMap_Click();
+
+    void tmrBlink_Timer();
+    void tmrDemon_Timer();
+    void tmrFire_Timer();
+    void tmrMapBlink_Timer();
+
+    // The save/load dialog; its rules are still to come.
+    void Fill_SavedGames_List() {}
+    void cmdCancelLoadSave_Click();
 
     bool GameStarted = false;
     // The one game object, alive from Form_Load to Form_Unload.
@@ -53,6 +71,14 @@ class FrmMain {
     void Dump_State(Json& out) const;
 
   private:
+    // Ends the program as closing the window does: the loop stops, then the window unloads.
+    void Close_Program();
+    bool Confirm(const std::string& prompt, const std::string& title);
+    void Leave_Oracle();
+    void Close_Question();
+    // The keys of play after the modes: steps, the map, reloads, quitting.
+    bool Command_Key(std::int16_t key);
+
     Platform& p_;
 };
 

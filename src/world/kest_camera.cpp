@@ -26,13 +26,13 @@ Kest_Camera::Kest_Camera(Kest_Game& game) : game_(game) {
     for (int n = 1; n <= 5; ++n)
         sheets_[static_cast<std::size_t>(n)] = &frm.Pic("picIcons" + std::to_string(n));
 
-    Questions = std::make_unique<Kest_Questions>();
+    Questions = std::make_unique<Kest_Questions>(game_);
     game_.Trace("create Camera.Questions");
     Projectile = std::make_unique<Kest_Projectile>();
     game_.Trace("create Camera.Projectile");
-    Signs = std::make_unique<Kest_Signs>();
+    Signs = std::make_unique<Kest_Signs>(game_);
     game_.Trace("create Camera.Signs");
-    Traps = std::make_unique<Kest_Traps>();
+    Traps = std::make_unique<Kest_Traps>(game_);
     game_.Trace("create Camera.Traps");
     icon_positions_.clear();
     game_.Trace("create Camera.IconPositions");

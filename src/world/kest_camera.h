@@ -90,6 +90,29 @@ class Kest_Camera {
     void Blink_Clear();
     std::int16_t BlinkIcon() const { return blink_icon_; }
 
+    // --- stepping onto cells ---
+    // Whether the hero may step from (row, column) in `sDirection`; everything the target
+    // cell does (pick-ups, messages, puzzles, a level change) has happened on return.
+    bool CanMove(const std::string& sDirection, std::int16_t row, std::int16_t column,
+                 std::int16_t iWhatUnder, std::int16_t& iPlayerIcon);
+    void Open_Chest(std::int16_t row, std::int16_t column);
+    void Take_Vial(std::int16_t row, std::int16_t column);
+    void Climb_Ladder(std::int16_t code);
+    void Read_Map();
+
+    // --- examining, buttons, pads and weapons (their rules arrive later; for now they only
+    // disarm their modes so the game never stays stuck waiting for them) ---
+    void Examine(std::int16_t code);
+    void Find_Buttons(std::int16_t loc);
+    void Button_Press(std::int16_t iAscii);
+    void TelePort();
+    void Sword_Gargoyle();
+
+    // --- animations, driven by tmrFire and tmrDemon ---
+    void Animate_Fire();
+    void Animate_Lava();
+    void Animate_Demon();
+
     // --- modes and animation state ---
     bool CleanUp = true;
     bool ButtonMode = false;
@@ -130,6 +153,18 @@ class Kest_Camera {
     void Draw_CellInv(int x, int y, int icon, int sheet);
     void Block_Draw(const std::string& control, int x, int y, Rgb color);
     void Reveal(std::int16_t iSX, std::int16_t iSY, std::int16_t iIcon, bool random_order);
+    void Animate(int code, std::int16_t& position, const std::array<std::int16_t, 4>& icons,
+                 bool redraw_hero);
+    // Shows an item's message, marks it held, replaces its cell and draws it in the panel.
+    void Take(const std::string& message, int flag, int replacement, const char* key,
+              std::int16_t row, std::int16_t column, std::int16_t x, std::int16_t y,
+              bool draw_hero);
+    void Sword_Attack(const std::string& direction, std::int16_t row, std::int16_t column,
+                      std::int16_t x, std::int16_t y);
+    void Hammer_Attack(const std::string& direction, std::int16_t row, std::int16_t column,
+                       std::int16_t x, std::int16_t y);
+    void Slide_Wall(std::int16_t loc, bool& opened);
+    void Draw_Hero();
 
     Kest_Game& game_;
     BoardStore boards_;

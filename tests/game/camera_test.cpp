@@ -83,7 +83,13 @@ TEST_F(CameraTest, LocationsReadTheBoardOfTheLevelAskedForAndNothingOutside) {
     cam().Set_Location(5, 5, 300, 0);           // kept as a byte
     EXPECT_EQ(cam().Get_Location(5, 5, 3), 300 % 256);
 
-    const std::uint32_t before = Crc32(cam().Boards().Slot(1), BoardStore::kBoardBytes * 7);
+    auto all_slots = [&] {
+        std::uint32_t crc = 0;
+        for (int slot = 0; slot < BoardStore::kSlots; ++slot)
+            crc = Crc32(cam().Boards().Slot(slot), BoardStore::kBoardBytes, crc);
+        return crc;
+    };
+    const std::uint32_t before = all_slots();
     const std::int16_t bad[][3] = {{0, 1, 1},      {89, 1, 1},    {1, 0, 1},
                                    {1, 105, 1},    {1, 1, -1},    {1, 1, 7},
                                    {-32768, 1, 1}, {1, 32767, 1}, {1, 1, 300}};
@@ -91,7 +97,7 @@ TEST_F(CameraTest, LocationsReadTheBoardOfTheLevelAskedForAndNothingOutside) {
         EXPECT_EQ(cam().Get_Location(b[0], b[1], b[2]), 0) << b[0] << "," << b[1] << "," << b[2];
         cam().Set_Location(b[0], b[1], 9, b[2]);
     }
-    EXPECT_EQ(Crc32(cam().Boards().Slot(1), BoardStore::kBoardBytes * 7), before);
+    EXPECT_EQ(all_slots(), before);
 }
 
 TEST_F(CameraTest, IconPositionsAndRevealOrderAreBuiltAtCreation) {

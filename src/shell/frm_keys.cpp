@@ -1,0 +1,428 @@
+// The keyboard: the play view's command dispatcher, the Oracle's keyword box, the answer
+// box, and the map click. The dispatcher keeps no state: every mode is read from the flags
+// of the object that owns it.
+#include <algorithm>
+
+#include "characters/kest_oracle.h"
+#include "characters/kest_texts.h"
+#include "combat/kest_villain.h"
+#include "player/kest_player.h"
+#include "rules/kest_game.h"
+#include "scenes/kest_introextro.h"
+#include "shell/frm_main.h"
+#include "shell/mod_main.h"
+#include "sound/kest_sound.h"
+#include "sound/wrel_audio.h"
+#include "world/kest_camera.h"
+
+namespace vz {
+namespace {
+
+constexpr std::int16_t kEnter = 13, kEsc = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr std::int16_t kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117;
+constexpr Rgb kRed = RGB(192, 0, 0);
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+}  // namespace
+
+void FrmMain::Close_Program() {
+    p_.loop.RequestQuit();
+}
+
+bool FrmMain::Confirm(const std::string& prompt, const std::string& title) {
+    return p_.loop.MessageBox(prompt, title, BoxButtons::YesNo, BoxIcon::Question) ==
+           BoxAnswer::Yes;
+}
+
+void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/) {
+    if (!Game) return;
+    Form& frm = p_.main;
+    Kest_Game& g = *Game;
+    Kest_Camera& cam = *g.Camera;
+    Kest_Player& hero = *g.Player;
+    const std::int16_t key = KeyCode;
+    frm.Lbl("lblContinue").set_visible(false);
+
+    if (g.Intro->ClassMode == "INTRO") {
+        auto end_intro = [&] {
+            g.Intro->Introduction_End();
+            frm.Tmr("tmrFire").set_enabled(false);
+        };
+        if (key == kEsc || key == kF3) {
+            end_intro();
+            cam.Update(true);
+            cam.ReFresh();
+            if (key == kF3) {
+                frm.Fra("fraLoadSaveGame").set_visible(true);
+                Fill_SavedGames_List();
+            }
+        } else if (key == kF2) {
+            if (g.Last_Saved().empty()) {
+                p_.loop.MessageBox("There are no saved games to load.", "", BoxButtons::Ok,
+                                   BoxIcon::None);
+            } else if (Confirm("Are you sure you want to reload the last saved game?",
+                               "Confirm Reload")) {
+                end_intro();
+                g.Load(g.Last_Saved());
+                cam.Set_Caption(" ", true, kRed);
+                cam.Update(true);
+                cam.ReFresh();
+            }
+        } else {
+            g.Intro->Introduction_Next();
+        }
+        return;
+    }
+    if (g.Intro->ClassMode == "EXTRO") {
+        if (key == kEsc) {
+            if (Confirm("Do you want to quit the game?", "Confirm Quit")) Close_Program();
+        } else {
+            g.Intro->Extroduction_Next();
+        }
+        return;
+    }
+
+    // Play: the rules in order; a `return` is a rule that stops the handling of the key.
+    if (frm.Tmr("tmrPause").enabled()) {
+        KeyCode = 0;
+        return;
+    }
+    if (key == kF1 && hero.Dead()) {
+        frm.Fra("fraLoadSave").set_visible(false);
+        cam.Set_Caption("Restarting...", true, 0);
+        // No foe of the old game may follow the hero into the new one.
+        g.Villain->Activated = false;
+        g.Villain->OnScreen = false;
+        New_Game(true);
+        g.Audio->Play_Stop();
+        hero.Reset();
+        g.GameOver = false;
+        cam.ReFresh();
+        cam.Update(true);
+    }
+    if (key == kF2 && hero.Dead() && !g.Last_Loaded.empty()) {
+        g.Load(g.Last_Loaded);
+        cam.Set_Caption(" ", true, kRed);
+        return;
+    }
+    if (key == kF6 && hero.Dead()) {
+        g.Load_Quick();
+        cam.Set_Caption(" ", true, kRed);
+        return;
+    }
+    if (key == kF3) {
+        if (g.Villain->OnScreen && !hero.Dead()) {
+            cam.Set_Caption("You cannot load or save during battle!", true, kRed);
+            return;
+        }
+        frm.Fra("fraLoadSaveGame").set_visible(true);
+        Fill_SavedGames_List();
+    }
+    if (key == kF4) {
+        Fill_SavedGames_List();
+        frm.Fra("fraLoadSaveGame").set_visible(true);
+    }
+    if (key == kEsc && g.GameOver) {
+        if (Confirm("Do you want to quit the game?", "Confirm Quit")) Close_Program();
+        return;
+    }
+    if (g.GameOver || hero.Dead()) return;
+
+    PictureBox& map = frm.Pic("picMap");
+    if (key == 'M') {
+        if (g.Villain->OnScreen) {
+            cam.Set_Caption("You cannot view the map in battle!", true, kRed);
+        } else if ((hero.Get_MapCode() & hero.Get_MapLevel()) == hero.Get_MapLevel()) {
+            if (!map.visible()) {
+                g.DrawMap();
+                map.set_visible(true);
+                return;
+            }
+            g.HideMap();
+        }
+    }
+    if (map.visible() && key == kEsc) {
+        g.HideMap();
+        return;
+    }
+    if (map.visible()) g.HideMap();
+
+    if (cam.ButtonMode) {
+        if (key == 'Y' || key == 'B' || key == 'R') {
+            cam.Button_Press(key);
+        } else {
+            cam.ButtonMode = false;
+            cam.ReFresh();
+            frm.Lbl("lblInterface").set_caption("");
+        }
+        return;
+    }
+    if (key == 'A' && hero.Get_Inventory(7) == "*") {
+        cam.Set_Caption("Attack with Sword: Direction ?", true, 0);
+        cam.AttackMode = true;
+        return;
+    }
+    if (key == 'V') hero.Drink_Vial();
+    if (key == 'H' && hero.Get_Inventory(43) == "*") {
+        cam.Set_Caption("Use Hammer: Direction ?", true, 0);
+        cam.HammerMode = true;
+        return;
+    }
+    if (key == 'W') {
+        cam.Set_Caption("Wave Wand: Direction ?", true, 0);
+        cam.ProjectileMode = true;
+        return;
+    }
+    if (key == 'E') {
+        cam.Set_Caption("Examine: Direction ?", true, 0);
+        cam.ExamineMode = true;
+        return;
+    }
+    if (key == 'R') {
+        cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+        if (hero.Get_Inventory(5) == "*") {
+            cam.Set_Caption("Read Scroll...", true, 0);
+            // The tomb stands on level 2 only; the same view elsewhere holds no tomb.
+            if (hero.WX == 66 && hero.WY == 12 && hero.Level() == 2 &&
+                hero.Get_Inventory(40) == "?") {
+                Pause(p_, 500);
+                g.Open_Tomb();
+            } else {
+                Pause(p_, 750);
+                cam.Set_Caption("Nothing happens.", true, 0);
+            }
+        }
+    }
+    if (g.Actor->DialogOpen) return;
+    if (g.Actor->More) {
+        g.Actor->Advance_Dialog();
+        return;
+    }
+    if (g.Oracle->AtOracle) {
+        g.Oracle->Continue();
+        return;
+    }
+    if (cam.CleanUp) frm.Lbl("lblInterface").set_caption("");
+    if (frm.Tmr("tmrBlink").enabled()) {
+        if (key == kEnter) cam.Blink_Clear();
+        return;
+    }
+    if (frm.Fra("fraLoadSaveGame").visible()) {
+        if (key == kEsc) cmdCancelLoadSave_Click();
+        return;
+    }
+    if (!Command_Key(key)) return;
+    if (Game && g.Villain->OnScreen) g.Villain->TakeATurn();
+}
+
+// The command keys of play; false when the key stops there (no foe's turn).
+bool FrmMain::Command_Key(std::int16_t key) {
+    Kest_Game& g = *Game;
+    Kest_Camera& cam = *g.Camera;
+    switch (key) {
+        case kEsc:
+            if (Confirm("Do you want to quit the game?", "Confirm Quit"))
+                Close_Program();
+            else
+                p_.main.SetFocus(p_.main.Pic("picInterface"));
+            return false;
+        case kLeft:
+            Go_West();
+            break;
+        case kUp:
+            Go_North();
+            break;
+        case kRight:
+            Go_East();
+            break;
+        case kDown:
+            Go_South();
+            break;
+        case '5':
+            if (p_.main.Pic("picMap").visible()) {
+                g.HideMap();
+                break;
+            }
+            g.DrawMap();
+            g.ShowMap();
+            return false;
+        case kF2:
+            if (g.Last_Saved().empty()) {
+                p_.loop.MessageBox("There are no saved games to load.", "", BoxButtons::Ok,
+                                   BoxIcon::None);
+            } else if (Confirm("Are you sure you want to reload the last saved game?",
+                               "Confirm Reload")) {
+                g.Load(g.Last_Saved());
+                cam.Set_Caption(" ", true, kRed);
+            }
+            break;
+        case kF5:
+            if (g.Villain->OnScreen)
+                cam.Set_Caption("You cannot load or save during battle!", true, kRed);
+            else
+                g.Save_Quick();
+            break;
+        case kF6:
+            g.Load_Quick();
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void FrmMain::Leave_Oracle() {
+    Form& frm = p_.main;
+    Game->Oracle->AtOracle = false;
+    frm.Fra("fraMessage").set_visible(true);
+    Game->Camera->Set_Caption("Fair thee well.", true, 0);
+    frm.Fra("fraOracle").set_visible(false);
+    frm.SetFocus(frm.Pic("picInterface"));
+}
+
+void FrmMain::txtSubject_KeyPress(std::int16_t& KeyAscii) {
+    if (!Game) return;
+    TextBox& box = p_.main.Txt("txtSubject");
+    if (KeyAscii == kEnter) {
+        KeyAscii = 0;
+        const std::string subject = Trim(box.text());
+        if (subject.empty()) {
+            Leave_Oracle();
+        } else if (subject.size() > 2) {
+            Game->Oracle->StartDialog(subject);
+        } else {
+            p_.main.Lbl("lblDialog").set_caption("I require more to mediate on.");
+            box.set_text("");
+        }
+    } else if (KeyAscii == kEsc) {
+        KeyAscii = 0;
+        Leave_Oracle();
+    }
+}
+
+void FrmMain::Close_Question() {
+    Form& frm = p_.main;
+    frm.Lbl("lblInterface").set_caption("");
+    Game->Camera->Blink_Clear();
+    frm.Txt("txtAnswer").set_text("");
+    frm.SetFocus(frm.Pic("picInterface"));
+}
+
+void FrmMain::txtAnswer_KeyPress(std::int16_t& KeyAscii) {
+    if (!Game) return;
+    Kest_Game& g = *Game;
+    Kest_Camera& cam = *g.Camera;
+    if (KeyAscii == kEsc) {
+        KeyAscii = 0;
+        Close_Question();
+        return;
+    }
+    if (KeyAscii != kEnter) return;
+    KeyAscii = 0;
+    // Which kind of question point: a tile-23 point blinks between icons 23 and 6.
+    const bool deadly = cam.BlinkIcon() == 23 || cam.BlinkIcon() == 6;
+    const Kest_Question* q = cam.Question.get();
+    const std::string typed = Upper(p_.main.Txt("txtAnswer").text());
+    if (q && typed == q->Answer) {
+        const std::int16_t tile = deadly && Cell_Number(q->LX, q->LY) == 2896 ? 43 : 2;
+        p_.main.Lbl("lblInterface").set_caption("");
+        cam.Blink_Clear();
+        g.Sound->Twirl();
+        cam.Draw_Icon(q->SX, q->SY, tile);
+        cam.Set_Location(q->LX, q->LY, tile, 0);
+        p_.main.Txt("txtAnswer").set_text("");
+        p_.main.SetFocus(p_.main.Pic("picInterface"));
+        return;
+    }
+    Close_Question();
+    if (!deadly) return;
+    Kest_Player& hero = *g.Player;
+    cam.Draw_Icon(hero.SX, hero.SY, 49);
+    for (int i = 0; i < 3; ++i) g.Sound->Bam();
+    cam.Draw_Icon(hero.SX, hero.SY, hero.Under);
+    hero.Str = 0;
+    hero.Set_Dead(true);
+    Player_Killed();
+}
+
+void FrmMain::picMap_Click() {
+    if (!Game) return;
+    Game->HideMap();
+    p_.main.SetFocus(p_.main.Pic("picInterface"));
+}
+
+void FrmMain::cmdCancelLoadSave_Click() {
+    p_.main.Fra("fraLoadSaveGame").set_visible(false);
+    p_.main.SetFocus(p_.main.Pic("picInterface"));
+}
+
+// ----------------------------------------------------------------------------------------
+// Timers, the notice and death
+
+void FrmMain::tmrBlink_Timer() {
+    if (Game) Game->Camera->Blink();
+}
+
+void FrmMain::tmrDemon_Timer() {
+    if (Game) Game->Camera->Animate_Demon();
+}
+
+void FrmMain::tmrFire_Timer() {
+    if (!Game) return;
+    Kest_Camera& cam = *Game->Camera;
+    switch (Game->Player->Level()) {
+        case 1:
+            // Level 1 burns only in the cut-scenes.
+            if (Game->Intro->ClassMode == "INTRO" || Game->Intro->ClassMode == "EXTRO")
+                cam.Animate_Fire();
+            break;
+        case 2:
+            cam.Animate_Fire();
+            break;
+        case 3:
+        case 4:
+            cam.Animate_Lava();
+            break;
+        default:
+            break;
+    }
+}
+
+void FrmMain::tmrMapBlink_Timer() {
+    if (Game) Game->MapBlink();
+}
+
+void FrmMain::Show_Continue() {
+    p_.main.Lbl("lblContinue").set_visible(true);
+}
+
+void FrmMain::Player_Killed() {
+    Kest_Game& g = *Game;
+    Kest_Camera& cam = *g.Camera;
+    Kest_Player& hero = *g.Player;
+    cam.Update(true);
+    cam.ReFresh();
+    g.Audio->Play("DieSound", 0);
+    cam.Set_Caption("You have been killed!", false, 0);
+    cam.Draw_Icon(hero.SX, hero.SY, hero.Under);
+    p_.main.Lbl("lblMessageLoadSave")
+        .set_caption(g.Last_Loaded.empty()
+                         ? "Press F1 to restart.\r\nPress F3 to load a saved game."
+                         : "Press F1 to restart.\r\nPress F2 to reload the last loaded "
+                           "game.\r\nPress F3 to load a saved game.");
+    g.GameOver = true;
+    p_.main.Fra("fraLoadSave").set_visible(true);
+}
+
+}  // namespace vz
