@@ -59,5 +59,41 @@ void BM_LoadLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevels)->Unit(benchmark::kMillisecond);
 
+// One step onto floor and back, inside the screen: the whole step with CanMove, no waits.
+void BM_StepOntoFloor(benchmark::State& state) {
+    Started s;
+    Kest_Game& g = *s.frm.Game;
+    g.Camera->Set_Location(29, 21, 2, 1);
+    bool east = true;
+    for (auto _ : state) {
+        if (east)
+            g.Move_East();
+        else
+            g.Move_West();
+        east = !east;
+    }
+}
+BENCHMARK(BM_StepOntoFloor)->Unit(benchmark::kMicrosecond);
+
+// A step across a screen's edge, which redraws the whole view.
+void BM_StepThatScrolls(benchmark::State& state) {
+    Started s;
+    Kest_Game& g = *s.frm.Game;
+    Kest_Player& hero = *g.Player;
+    g.Camera->Set_Location(29, 26, 2, 1);
+    g.Camera->Set_Location(29, 27, 2, 1);
+    hero.LY = 26;
+    hero.SX = 192;
+    bool east = true;
+    for (auto _ : state) {
+        if (east)
+            g.Move_East();
+        else
+            g.Move_West();
+        east = !east;
+    }
+}
+BENCHMARK(BM_StepThatScrolls)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace vz
