@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/demo.h"
 #include "app/headless_host.h"
 #include "app/options.h"
 #include "app/qt_audio.h"
 #include "app/qt_front.h"
 #include "app/renderer.h"
+#include "app/runner.h"
 #include "app/state_dump.h"
 #include "shell/frm_main.h"
 #include "shell/resource_set.h"
@@ -38,9 +40,6 @@ std::int64_t WallClockMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
-
-// Headless runs start their clock at a fixed date, so two runs of the same input agree.
-constexpr std::int64_t kHeadlessOrigin = 1767225600000;  // 2026-01-01 00:00 UTC
 
 bool WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -86,45 +85,83 @@ void QuietPlatformWarnings(QtMsgType type, const QMessageLogContext& ctx, const 
     std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
 }
 
+std::optional<Demo> ReadDemo(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "vorzakh: cannot read the demo %s\n", path.c_str());
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > (256u << 20)) {
+            std::fprintf(stderr, "vorzakh: %s is too large for a demo\n", path.c_str());
+            return std::nullopt;
+        }
+    }
+    std::string error;
+    auto demo = ParseDemo(text, &error);
+    if (!demo) std::fprintf(stderr, "vorzakh: %s: %s\n", path.c_str(), error.c_str());
+    return demo;
+}
+
 int RunHeadless(const Options& o, const std::string& folder, int argc, char** argv) {
-    PlatformConfig cfg;
-    cfg.program_folder = folder;
-    cfg.clock_origin_epoch_ms = kHeadlessOrigin;
-    cfg.screen = {o.screen_w, o.screen_h, 15, 15};
-    cfg.command_line = o.game_args;
-    Platform p(cfg);
-    p.on_warning = [](const std::string& text) {
-        std::fprintf(stderr, "vorzakh: %s\n", text.c_str());
-    };
-    FrmMain frm(p);
-    if (const auto problems = Check_Resources(p.files); !problems.empty()) {
-        std::fputs(ProblemList(problems).c_str(), stderr);
-        return 2;
+    RunConfig cfg;
+    std::vector<DemoEvent> events;
+    if (!o.play.empty()) {
+        const auto demo = ReadDemo(o.play);
+        if (!demo) return 65;
+        cfg = ConfigForDemo(*demo, o.play, folder);
+        events = demo->events;
+    } else {
+        cfg.program_folder = folder;
+        cfg.screen = {o.screen_w, o.screen_h, 15, 15};
+        cfg.args = o.game_args;
+        cfg.warp = ParseWarp(o.warp);
     }
-    HeadlessHost host;
-    p.loop.set_host(&host);
-    p.main.Load();
-    if (!p.loop.quitting()) {
-        p.main.set_visible(true);
-        p.main.Resize();
-        p.main.Activate();
-        p.loop.Run();
-    }
-    // Text needs Qt's font machinery even without a screen; the offscreen platform gives it.
+    cfg.record = o.record;
+
+    // Text needs Qt's font machinery even without a screen; the offscreen platform gives it,
+    // made only when a picture is wanted.
     std::unique_ptr<QGuiApplication> gui;
     std::unique_ptr<WindowArt> art;
-    if (!o.screenshot.empty()) {
+    auto need_pictures = [&] {
+        if (gui) return;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(QuietPlatformWarnings);
         gui = std::make_unique<QGuiApplication>(argc, argv);
         art = std::make_unique<WindowArt>(LoadWindowArt(folder));
+    };
+    const ShotFn shot = [&](const Platform& p, const std::string& file) -> std::string {
+        need_pictures();
+        const QImage img = RenderForm(p.main, art->main_background);
+        return img.save(QString::fromStdString(file), "PNG") ? "" : "cannot write " + file;
+    };
+    int status = 0;
+    const RunResult r = RunHeadlessGame(cfg, events, shot, [&](Platform& p) {
+        if (!o.screenshot.empty()) {
+            const std::string err = shot(p, o.screenshot);
+            if (!err.empty()) {
+                std::fprintf(stderr, "vorzakh: %s\n", err.c_str());
+                status = 1;
+            }
+        }
+    });
+    if (r.status == 2) {
+        std::vector<std::string> problems = r.resource_problems;
+        std::fputs(ProblemList(problems).c_str(), stderr);
+        return 2;
     }
-    const int status = WriteOutputs(o, p, frm, art.get());
-    if (!host.error().empty()) {
-        std::fprintf(stderr, "vorzakh: %s\n", host.error().c_str());
+    if (!o.state_out.empty() && !WriteText(o.state_out, r.state)) {
+        std::fprintf(stderr, "vorzakh: cannot write %s\n", o.state_out.c_str());
+        status = 1;
+    }
+    if (r.status != 0) {
+        std::fprintf(stderr, "vorzakh: %s%s%s\n", o.play.empty() ? "" : o.play.c_str(),
+                     o.play.empty() ? "" : ": ", r.error.c_str());
         return 1;
     }
-    p.main.Unload();
     return status;
 }
 
@@ -137,17 +174,35 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
     qInstallMessageHandler(QuietPlatformWarnings);
     QApplication app(argc, argv);
     const WindowArt art = LoadWindowArt(folder);
+    std::optional<Demo> demo;
+    if (!o.play.empty()) {
+        demo = ReadDemo(o.play);
+        if (!demo) return 65;
+    }
     PlatformConfig cfg;
     cfg.program_folder = folder;
-    cfg.clock_origin_epoch_ms = WallClockMs();
+    cfg.clock_origin_epoch_ms = demo && demo->header.origin ? *demo->header.origin : WallClockMs();
     const QSize screen = QGuiApplication::primaryScreen()->size();
     cfg.screen = o.screen_given ? Screen{o.screen_w, o.screen_h, 15, 15}
                                 : Screen{screen.width(), screen.height(), 15, 15};
-    cfg.command_line = o.game_args;
+    if (demo && demo->header.screen)
+        cfg.screen = {demo->header.screen->first, demo->header.screen->second, 15, 15};
+    cfg.command_line = demo ? demo->header.args : o.game_args;
     Platform p(cfg);
     p.on_warning = [](const std::string& text) {
         std::fprintf(stderr, "vorzakh: %s\n", text.c_str());
     };
+    if (demo && demo->header.seed) p.rnd.set_state(*demo->header.seed);
+    const std::optional<Warp> warp = demo ? demo->header.warp : ParseWarp(o.warp);
+    // A replay keeps its saves apart from the player's own.
+    std::unique_ptr<SavesSandbox> sandbox;
+    if (demo) {
+        sandbox = std::make_unique<SavesSandbox>(ConfigForDemo(*demo, o.play, folder), p.files);
+        if (!sandbox->error().empty()) {
+            std::fprintf(stderr, "vorzakh: %s: %s\n", o.play.c_str(), sandbox->error().c_str());
+            return 1;
+        }
+    }
     FrmMain frm(p);
     if (const auto problems = Check_Resources(p.files); !problems.empty()) {
         std::fputs(ProblemList(problems).c_str(), stderr);
@@ -157,6 +212,36 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
     QtAudioDevice audio;
     p.sound.set_device(&audio);
     QtHost host(p, art);
+    HeadlessHost script;
+    if (demo) {
+        for (const auto& ev : demo->events) script.PushEvent(ev);
+        script.check = [&p](DemoEvent& ev) { return CheckDemoInput(p, ev); };
+        script.action = [&](const DemoEvent& ev) -> std::string {
+            if (ev.kind == DemoEvent::Kind::Dump)
+                return WriteText(ev.file, DumpState(p, frm).Dump()) ? ""
+                                                                    : "cannot write " + ev.file;
+            const QImage img = RenderForm(p.main, art.main_background);
+            return img.save(QString::fromStdString(ev.file), "PNG") ? ""
+                                                                    : "cannot write " + ev.file;
+        };
+        host.set_script(&script);
+    }
+    DemoRecorder recorder;
+    if (!o.record.empty()) {
+        DemoHeader h;
+        h.origin = cfg.clock_origin_epoch_ms;
+        h.seed = p.rnd.state();
+        h.args = cfg.command_line;
+        h.warp = warp;
+        h.screen = std::make_pair(cfg.screen.width_px, cfg.screen.height_px);
+        if (!SnapshotSaves(p.files, o.record, h) || !recorder.Open(o.record, h)) {
+            std::fprintf(stderr, "vorzakh: cannot write the demo %s\n", o.record.c_str());
+            return 1;
+        }
+        p.loop.on_input = [&recorder](std::int64_t at, const Input& in) {
+            if (!in.form.empty()) recorder.Append(at, in);
+        };
+    }
     p.loop.set_host(&host);
     p.main.on_refresh = [&host] { host.Present(); };
     p.main.Load();
@@ -166,9 +251,13 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
         // The first activation comes once the window is on screen.
         QCoreApplication::processEvents();
         p.main.Activate();
+        if (warp) frm.Warp(warp->level, warp->row, warp->column);
         p.loop.Run();
     }
-    const int status = WriteOutputs(o, p, frm, &art);
+    if (!script.error().empty())
+        std::fprintf(stderr, "vorzakh: %s: %s\n", o.play.c_str(), script.error().c_str());
+    int status = WriteOutputs(o, p, frm, &art);
+    if (!script.error().empty()) status = 1;
     p.main.Unload();
     return status;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/demo.h"
+
 namespace vz {
 namespace {
 
@@ -49,12 +51,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--state-out") {
             if (!value(o.state_out) || o.state_out.empty())
                 return fail("--state-out needs a file name");
+        } else if (a == "--record") {
+            if (!value(o.record) || o.record.empty()) return fail("--record needs a file name");
+        } else if (a == "--play") {
+            if (!value(o.play) || o.play.empty()) return fail("--play needs a demo file");
+        } else if (a == "--warp") {
+            if (!value(o.warp) || !ParseWarp(o.warp))
+                return fail("--warp needs LEVEL,ROW,COLUMN (level 1-4, row 1-88, column 1-104)");
         } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
             return fail("unknown option " + a);
         } else {
             o.game_args.push_back(a);
         }
     }
+    if (!o.play.empty() && !o.warp.empty())
+        return fail("--warp cannot be given with --play: the demo says where it starts");
+    if (!o.play.empty() && !o.record.empty() && !o.headless)
+        return fail("--record and --play together need --headless");
     return o;
 }
 

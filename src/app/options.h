@@ -14,6 +14,9 @@ struct Options {
     std::string program_folder;  // empty: the folder of the executable
     std::string screenshot;
     std::string state_out;
+    std::string record;  // write a demo of this run
+    std::string play;    // replay a demo
+    std::string warp;    // "LEVEL,ROW,COLUMN": a new game starts there
     std::vector<std::string> game_args;
 };
 

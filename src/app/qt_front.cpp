@@ -371,8 +371,59 @@ void QtHost::Present() {
     }
 }
 
+void QtHost::WaitWall(std::int64_t ms) {
+    if (ms <= 0) return;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(static_cast<int>(std::min<std::int64_t>(ms, 1 << 30)));
+    waiting_ = &loop;
+    loop.exec();
+    waiting_ = nullptr;
+}
+
+NextEvent QtHost::NextScripted(std::int64_t now, std::int64_t limit, bool idle) {
+    QElapsedTimer waited;
+    waited.start();
+    auto closed = [this](NextEvent& ev) {
+        // The player's keys and clicks do not take part in a replay; closing the window does.
+        while (!inputs_.empty()) {
+            const Input in = inputs_.front();
+            inputs_.pop_front();
+            if (in.kind == Input::Kind::Close) {
+                ev.what = NextEvent::What::Input;
+                ev.input = in;
+                return true;
+            }
+        }
+        return false;
+    };
+    NextEvent ev = script_->Next(now, limit, idle);
+    if (ev.what == NextEvent::What::Finished) {
+        script_ = nullptr;  // the replay is over: the player has the game
+        return Next(now, limit, idle);
+    }
+    const std::int64_t target = ev.what == NextEvent::What::Input ? ev.time : limit;
+    for (;;) {
+        NextEvent close;
+        if (closed(close)) {
+            close.time = now + waited.elapsed();
+            if (limit != kNever) close.time = std::min(close.time, limit);
+            return close;
+        }
+        if (target == kNever) {
+            WaitWall(16);  // nothing is due: keep the window alive without spinning
+            return ev;
+        }
+        if (now + waited.elapsed() >= target) return ev;
+        WaitWall(target - now - waited.elapsed());
+    }
+}
+
 NextEvent QtHost::Next(std::int64_t now, std::int64_t limit, bool idle) {
-    (void)idle;
+    if (script_) return NextScripted(now, limit, idle);
     QElapsedTimer waited;
     waited.start();
     NextEvent ev;
@@ -405,6 +456,7 @@ NextEvent QtHost::Next(std::int64_t now, std::int64_t limit, bool idle) {
 }
 
 void QtHost::BoxOpened(const BoxRecord& rec) {
+    if (script_) script_->BoxOpened(rec);
     delete box_;
     const auto icon = rec.icon == BoxIcon::Question      ? QMessageBox::Question
                       : rec.icon == BoxIcon::Information ? QMessageBox::Information
@@ -427,7 +479,8 @@ void QtHost::BoxOpened(const BoxRecord& rec) {
     box_->open();
 }
 
-void QtHost::BoxClosed(const BoxRecord&) {
+void QtHost::BoxClosed(const BoxRecord& rec) {
+    if (script_) script_->BoxClosed(rec);
     if (!box_) return;
     QMessageBox* box = box_;
     box_ = nullptr;

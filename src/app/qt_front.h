@@ -72,6 +72,10 @@ class QtHost : public Host {
     void BoxClosed(const BoxRecord& box) override;
 
     void Post(Input in);  // from the widgets
+    // Replays a script at real speed: its events go in at their game times, paced by the
+    // wall clock, and the player's own input is ignored (closing the window still works).
+    // When the script is used up the player takes over.
+    void set_script(Host* script) { script_ = script; }
     bool box_showing() const { return box_ != nullptr; }
     // The window became active again: the player came back to it, unless it was only our own
     // box closing (that is not an activation).
@@ -89,6 +93,11 @@ class QtHost : public Host {
     QEventLoop* waiting_ = nullptr;
     bool activated_once_ = false;
     bool box_just_closed_ = false;
+    Host* script_ = nullptr;
+
+    NextEvent NextScripted(std::int64_t now, std::int64_t limit, bool idle);
+    // Runs the window for up to `ms` of wall time, or until an input arrives.
+    void WaitWall(std::int64_t ms);
 };
 
 // Windows virtual-key code of a Qt key, or 0 for keys the game never sees.

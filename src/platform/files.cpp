@@ -77,7 +77,15 @@ std::optional<std::string> FileSystem::NativePath(const std::string& path) const
     auto parts = Split(path);
     if (!parts) return std::nullopt;
     std::string native = root_;
-    for (std::size_t i = 0; i < parts->size(); ++i) {
+    std::size_t i = 0;
+    if (!redirect_name_.empty() && !parts->empty()) {
+        const auto first = Utf8ToCp1252(redirect_name_);
+        if (first && EqualsNoCase((*parts)[0], *first)) {
+            native = redirect_dir_;
+            i = 1;
+        }
+    }
+    for (; i < parts->size(); ++i) {
         const std::string name = Cp1252ToUtf8((*parts)[i]);
         auto match = MatchEntry(native, name);
         native += "/" + (match ? *match : name);

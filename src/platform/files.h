@@ -41,12 +41,20 @@ class FileSystem {
     bool Write(const std::string& path, std::span<const std::uint8_t> data);
     // The file on disk that a game path names (existing, or where it would be created).
     std::optional<std::string> NativePath(const std::string& path) const;
+    // Lets one folder of the program folder live elsewhere on disk: a replay keeps its saves
+    // in a copy, so the player's own are never touched.
+    void Redirect(const std::string& folder_name, const std::string& native_dir) {
+        redirect_name_ = folder_name;
+        redirect_dir_ = native_dir;
+    }
 
   private:
     std::optional<std::vector<std::string>> Split(const std::string& path) const;
 
     std::string root_;
     std::string application_;
+    std::string redirect_name_;
+    std::string redirect_dir_;
     const GameClock& clock_;
 };
 

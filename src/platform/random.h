@@ -11,6 +11,8 @@ class Random {
     void Seed(std::uint32_t seed);
     double Next();
     std::uint32_t state() const { return state_; }
+    // Puts the generator back to a state read from state().
+    void set_state(std::uint32_t state) { state_ = state & 0xFFFFFFu; }
 
   private:
     std::uint32_t state_ = 0;

@@ -115,6 +115,27 @@ void FrmMain::New_Game(bool bNoIntro) {
     GameStarted = true;
 }
 
+void FrmMain::Warp(int level, int row, int column) {
+    if (!Game || level < 1 || level > 4 || row < 1 || row > 88 || column < 1 || column > 104)
+        return;
+    Kest_Player& hero = *Game->Player;
+    Kest_Camera& cam = *Game->Camera;
+    hero.Set_Level(static_cast<std::int16_t>(level));
+    hero.LX = static_cast<std::int16_t>(row);
+    hero.LY = static_cast<std::int16_t>(column);
+    hero.WX = static_cast<std::int16_t>((column - 1) / 13 * 13 + 1);
+    hero.WY = static_cast<std::int16_t>((row - 1) / 11 * 11 + 1);
+    hero.SX = static_cast<std::int16_t>(16 * (column - hero.WX));
+    hero.SY = static_cast<std::int16_t>(12 * (row - hero.WY));
+    hero.Under = cam.Get_Location(hero.LX, hero.LY, 0);
+    hero.Icon = 29;
+    cam.Questions->Load(hero.Level());
+    cam.Traps->Load(hero.Level());
+    Game->Load_Icons2Map(hero.Level());
+    cam.Draw_Window(hero.WX, hero.WY);
+    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+}
+
 void FrmMain::Show_Strength() {
     p_.main.Lbl("lblStr").set_caption(std::to_string(Game->Player->Str));
 }

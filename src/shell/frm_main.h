@@ -34,6 +34,9 @@ class FrmMain {
     void cmdClose_Click();
 
     void New_Game(bool bNoIntro);
+    // A developer's shortcut: puts the hero of a new game on (level, row, column), with the
+    // view on that cell's screen.
+    void Warp(int level, int row, int column);
     void Show_Strength();
     void Go_West();
     void Go_East();

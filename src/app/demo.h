@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/event_loop.h"
+
+namespace vz {
+
+// Where a warped new game puts the hero.
+struct Warp {
+    int level = 1, row = 1, column = 1;
+};
+
+// A demo: the header that fixes a run's starting point, then the events.
+struct DemoHeader {
+    int version = 1;
+    std::optional<std::int64_t> origin;  // game time 0 in ms since 1970 (UTC)
+    std::optional<std::uint32_t> seed;   // the random source's state at the start (24 bits)
+    std::vector<std::string> args;       // the game's command line
+    std::optional<std::pair<int, int>> screen;
+    std::optional<Warp> warp;
+    std::string saves;  // folder (beside the demo) holding the saves at start
+    std::optional<std::uint32_t> saves_crc;
+};
+
+struct DemoEvent {
+    enum class Kind { Input, Wait, Dump, Shot };
+    int line = 0;
+    Kind kind = Kind::Input;
+    std::optional<std::int64_t> at;  // absolute game time; none: as soon as the game is idle
+    Input input;
+    std::string list_text;  // a click on a list line named by its text
+    bool type = false;      // a key of typed text: needs a focused text box
+    std::int64_t wait_ms = 0;
+    std::string file;  // dump, shot
+};
+
+struct Demo {
+    DemoHeader header;
+    std::vector<DemoEvent> events;
+};
+
+// Reads a demo; on a mistake returns nullopt and "line N: what is wrong" in *error.
+std::optional<Demo> ParseDemo(const std::string& text, std::string* error);
+// "x,y,z" as a warp; nullopt when out of the board.
+std::optional<Warp> ParseWarp(const std::string& text);
+
+// The demo line of an input delivered at game time `at` (without a newline).
+std::string FormatEvent(std::int64_t at, const Input& in);
+std::string FormatHeader(const DemoHeader& h);
+
+// The key of a name ("Right", "F1", "A", "5"), with the character it types; nullopt if unknown.
+std::optional<Input> NamedKey(const std::string& name, bool shift);
+
+// The CRC-32 of a folder's files (names and contents, in name order), for the saves line.
+std::uint32_t FolderCrc(const std::string& native_folder);
+// Copies the files of one folder into another (made if missing); false on failure.
+bool CopyFolderFiles(const std::string& from, const std::string& to);
+
+// Writes a demo while the game runs: the header at once, then each input as it is
+// delivered, flushed line by line so a crash keeps everything up to it.
+class DemoRecorder {
+  public:
+    bool Open(const std::string& path, const DemoHeader& header);
+    void Append(std::int64_t at, const Input& in);
+    ~DemoRecorder();
+
+  private:
+    std::FILE* out_ = nullptr;
+};
+
+}  // namespace vz

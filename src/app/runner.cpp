@@ -1,0 +1,218 @@
+#include "app/runner.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/headless_host.h"
+#include "app/state_dump.h"
+#include "shell/frm_main.h"
+#include "shell/resource_set.h"
+
+namespace vz {
+namespace {
+
+// A control of either window by name, as the events name them.
+Control* FindControl(Platform& p, DemoEvent& ev) {
+    if (ev.input.form == "frmMain") {
+        if (Control* c = p.main.Find(ev.input.control)) return c;
+        if (Control* c = p.help.Find(ev.input.control)) {
+            ev.input.form = "frmHelp";
+            return c;
+        }
+        return nullptr;
+    }
+    if (ev.input.form == "frmHelp") return p.help.Find(ev.input.control);
+    return nullptr;
+}
+
+}  // namespace
+
+std::string CheckDemoInput(Platform& p, DemoEvent& ev) {
+    Input& in = ev.input;
+    switch (in.kind) {
+        case Input::Kind::Key:
+            if (ev.type) {
+                const Control* f = p.main.focus();
+                if (!f || f->kind() != ControlKind::TextBox)
+                    return "text typed, but no text box has the focus";
+            }
+            return "";
+        case Input::Kind::Click:
+        case Input::Kind::DblClick:
+        case Input::Kind::Focus: {
+            Control* c = FindControl(p, ev);
+            if (!c) return "there is no control named " + in.control;
+            const Form& form = in.form == "frmHelp" ? p.help : p.main;
+            if (!form.visible() || !c->Shown()) return in.control + " is hidden";
+            if (c->kind() == ControlKind::ListBox) {
+                const auto& list = static_cast<const ListBox&>(*c);
+                if (in.index == -2) {
+                    in.index = -1;
+                    for (int i = 0; i < list.ListCount(); ++i)
+                        if (list.List(i) == ev.list_text) in.index = i;
+                    if (in.index < 0) return "no line \"" + ev.list_text + "\" in " + in.control;
+                } else if (in.index >= list.ListCount()) {
+                    return in.control + " has no line " + std::to_string(in.index);
+                }
+            }
+            return "";
+        }
+        default:
+            return "";
+    }
+}
+
+namespace {
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+Json DumpState(const Platform& p, const FrmMain& frm) {
+    Json state;
+    DumpPlatform(p, state);
+    frm.Dump_State(state);
+    return state;
+}
+
+SavesSandbox::SavesSandbox(const RunConfig& config, FileSystem& files) {
+    if (!config.isolate_saves) return;
+    if (!config.saves_from.empty() && config.saves_crc &&
+        FolderCrc(config.saves_from) != *config.saves_crc) {
+        error_ = "the saves beside the demo (" + config.saves_from +
+                 ") are not the ones it was recorded with";
+        return;
+    }
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vorzakh-saves-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) dir_ = tmpl;
+    if (dir_.empty() || (!config.saves_from.empty() && !CopyFolderFiles(config.saves_from, dir_))) {
+        error_ = "cannot set up the demo's save folder";
+        return;
+    }
+    files.Redirect("GameSave", dir_);
+}
+
+SavesSandbox::~SavesSandbox() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+}
+
+bool SnapshotSaves(const FileSystem& files, const std::string& demo_path, DemoHeader& header) {
+    const std::string copy = demo_path + ".saves";
+    std::error_code ec;
+    std::filesystem::remove_all(copy, ec);
+    std::filesystem::create_directories(copy, ec);
+    if (ec) return false;
+    if (const auto native = files.NativePath("GameSave"); native && files.FolderExists("GameSave"))
+        if (!CopyFolderFiles(*native, copy)) return false;
+    const auto slash = copy.rfind('/');
+    header.saves = slash == std::string::npos ? copy : copy.substr(slash + 1);
+    header.saves_crc = FolderCrc(copy);
+    return true;
+}
+
+RunConfig ConfigForDemo(const Demo& demo, const std::string& demo_path,
+                        const std::string& program_folder) {
+    RunConfig cfg;
+    cfg.program_folder = program_folder;
+    if (demo.header.origin) cfg.origin = *demo.header.origin;
+    if (demo.header.screen)
+        cfg.screen = {demo.header.screen->first, demo.header.screen->second, 15, 15};
+    cfg.args = demo.header.args;
+    cfg.warp = demo.header.warp;
+    cfg.seed = demo.header.seed;
+    cfg.isolate_saves = true;
+    cfg.saves_crc = demo.header.saves_crc;
+    if (!demo.header.saves.empty()) {
+        const auto slash = demo_path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : demo_path.substr(0, slash);
+        cfg.saves_from =
+            demo.header.saves[0] == '/' ? demo.header.saves : dir + "/" + demo.header.saves;
+    }
+    return cfg;
+}
+
+RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>& events,
+                          const ShotFn& shot, const std::function<void(Platform&)>& at_end) {
+    RunResult result;
+    PlatformConfig pc;
+    pc.program_folder = config.program_folder;
+    pc.clock_origin_epoch_ms = config.origin;
+    pc.screen = config.screen;
+    pc.command_line = config.args;
+    Platform p(pc);
+    p.on_warning = [](const std::string& text) {
+        std::fprintf(stderr, "vorzakh: %s\n", text.c_str());
+    };
+    if (config.seed) p.rnd.set_state(*config.seed);
+
+    SavesSandbox sandbox(config, p.files);
+    if (!sandbox.error().empty()) {
+        result.status = 1;
+        result.error = sandbox.error();
+        return result;
+    }
+
+    FrmMain frm(p);
+    result.resource_problems = Check_Resources(p.files);
+    if (!result.resource_problems.empty()) {
+        result.status = 2;
+        return result;
+    }
+
+    DemoRecorder recorder;
+    if (!config.record.empty()) {
+        DemoHeader h;
+        h.origin = config.origin;
+        h.seed = p.rnd.state();
+        h.args = config.args;
+        h.warp = config.warp;
+        h.screen = std::make_pair(config.screen.width_px, config.screen.height_px);
+        if (!SnapshotSaves(p.files, config.record, h) || !recorder.Open(config.record, h)) {
+            result.status = 1;
+            result.error = "cannot write " + config.record;
+            return result;
+        }
+        p.loop.on_input = [&recorder](std::int64_t at, const Input& in) {
+            if (!in.form.empty()) recorder.Append(at, in);
+        };
+    }
+
+    HeadlessHost host;
+    for (const auto& ev : events) host.PushEvent(ev);
+    host.check = [&p](DemoEvent& ev) { return CheckDemoInput(p, ev); };
+    host.action = [&](const DemoEvent& ev) -> std::string {
+        if (ev.kind == DemoEvent::Kind::Dump)
+            return WriteText(ev.file, DumpState(p, frm).Dump()) ? "" : "cannot write " + ev.file;
+        if (!shot) return "pictures cannot be taken in this run";
+        return shot(p, ev.file);
+    };
+    p.loop.set_host(&host);
+    p.main.Load();
+    if (!p.loop.quitting()) {
+        p.main.set_visible(true);
+        p.main.Resize();
+        p.main.Activate();
+        if (config.warp) frm.Warp(config.warp->level, config.warp->row, config.warp->column);
+        p.loop.Run();
+    }
+    if (!host.error().empty()) {
+        result.status = 1;
+        result.error = host.error();
+    }
+    result.state = DumpState(p, frm).Dump();
+    if (at_end) at_end(p);
+    p.main.Unload();
+    return result;
+}
+
+}  // namespace vz
