@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/headless_host.h"
+#include "app/runner.h"
 #include "player/kest_player.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
@@ -94,6 +95,25 @@ void BM_StepThatScrolls(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StepThatScrolls)->Unit(benchmark::kMicrosecond);
+
+// A headless replay of 10,000 arrow keys on level 1, from start-up to the end state.
+void BM_ReplayTenThousandSteps(benchmark::State& state) {
+    std::vector<DemoEvent> events;
+    for (int i = 0; i < 10000; ++i) {
+        DemoEvent ev;
+        ev.input = *NamedKey(i % 2 == 0 ? "Right" : "Left", false);
+        events.push_back(ev);
+    }
+    RunConfig cfg;
+    cfg.program_folder = VZ_PROGRAM_DIR;
+    cfg.args = {"/nointro"};
+    cfg.isolate_saves = true;
+    for (auto _ : state) {
+        const RunResult r = RunHeadlessGame(cfg, events, nullptr);
+        if (r.status != 0) state.SkipWithError(r.error.c_str());
+    }
+}
+BENCHMARK(BM_ReplayTenThousandSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace vz

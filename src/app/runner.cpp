@@ -163,7 +163,7 @@ RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>&
     }
 
     FrmMain frm(p);
-    result.resource_problems = Check_Resources(p.files);
+    if (config.check_resources) result.resource_problems = Check_Resources(p.files);
     if (!result.resource_problems.empty()) {
         result.status = 2;
         return result;
@@ -209,7 +209,8 @@ RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>&
         result.status = 1;
         result.error = host.error();
     }
-    result.state = DumpState(p, frm).Dump();
+    result.state_json = DumpState(p, frm);
+    result.state = result.state_json.Dump();
     if (at_end) at_end(p);
     p.main.Unload();
     return result;

@@ -30,6 +30,8 @@ struct RunConfig {
     std::string saves_from;
     std::optional<std::uint32_t> saves_crc;  // what `saves_from` must still hold
     std::string record;                      // a demo of the run is written here
+    // Small test sets hold only the files their rules need.
+    bool check_resources = true;
 };
 
 // A replay's own save folder: a fresh copy of the demo's saves that stands in for the
@@ -58,6 +60,7 @@ struct RunResult {
     int status = 0;     // 0 done, 1 the events could not go on, 2 the resources are incomplete
     std::string error;  // what stopped it
     std::string state;  // the state dump at the end, as text
+    Json state_json;    // the same, to look into
     std::vector<std::string> resource_problems;
 };
 

@@ -38,6 +38,31 @@ Json& Json::At(const std::string& dotted_path) {
     }
 }
 
+const Json* Json::Find(const std::string& dotted_path) const {
+    const Json* cur = this;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = dotted_path.find('.', start);
+        const std::string key = dotted_path.substr(start, dot - start);
+        if (const auto* obj = std::get_if<Object>(&cur->v_)) {
+            const auto it = obj->find(key);
+            if (it == obj->end()) return nullptr;
+            cur = &it->second;
+        } else if (const auto* arr = std::get_if<Array>(&cur->v_)) {
+            if (key.empty() || key.size() > 9 ||
+                key.find_first_not_of("0123456789") != std::string::npos)
+                return nullptr;
+            const std::size_t i = std::stoul(key);
+            if (i >= arr->size()) return nullptr;
+            cur = &(*arr)[i];
+        } else {
+            return nullptr;
+        }
+        if (dot == std::string::npos) return cur;
+        start = dot + 1;
+    }
+}
+
 void Json::Push(Json v) {
     if (!std::holds_alternative<Array>(v_)) v_ = Array{};
     std::get<Array>(v_).push_back(std::move(v));

@@ -31,6 +31,8 @@ class Json {
     Json& operator[](const std::string& key);
     Json& At(const std::string& dotted_path);
     void Push(Json v);
+    // Reading by a dotted path; a number picks an array element ("boxes.0.title").
+    const Json* Find(const std::string& dotted_path) const;
 
     bool is_object() const { return std::holds_alternative<Object>(v_); }
     const Object* object() const { return std::get_if<Object>(&v_); }

@@ -1,0 +1,166 @@
+// The demo text: what it reads, what it refuses (naming the line), and that what the recorder
+// writes reads back as the same inputs.
+#include "app/demo.h"
+
+#include <gtest/gtest.h>
+
+namespace vz {
+namespace {
+
+TEST(DemoText, ReadsHeaderAndEvents) {
+    const std::string text =
+        "# a comment\n"
+        "vorzakh-demo 1\r\n"
+        "origin 1767225600000\n"
+        "seed 42\n"
+        "args /nointro \"two words\"\n"
+        "warp 2,30,29\n"
+        "\n"
+        "@150 key Right x3\n"
+        "key A shift\n"
+        "key #65 ascii=97 shift=0\n"
+        "type \"Ab1%\"\n"
+        "wait 500\n"
+        "click lsbGameSaves \"My Game\"\n"
+        "dblclick lsbGameSaves #2\n"
+        "click frmHelp.cmdClose\n"
+        "answer No\n"
+        "dump out.json\n";
+    std::string error;
+    const auto demo = ParseDemo(text, &error);
+    ASSERT_TRUE(demo) << error;
+    EXPECT_EQ(*demo->header.origin, 1767225600000);
+    EXPECT_EQ(*demo->header.seed, 42u);
+    EXPECT_EQ(demo->header.args, (std::vector<std::string>{"/nointro", "two words"}));
+    EXPECT_EQ(demo->header.warp->row, 30);
+    const auto& ev = demo->events;
+    ASSERT_EQ(ev.size(), 3u + 1 + 1 + 4 + 1 + 2 + 1 + 1 + 1);
+    EXPECT_EQ(*ev[0].at, 150);
+    EXPECT_EQ(ev[0].input.key_code, 39);
+    EXPECT_FALSE(ev[1].at);  // repeats follow when the game is idle
+    EXPECT_EQ(ev[3].input.ascii, 'A');
+    EXPECT_EQ(ev[3].input.shift, 1);
+    EXPECT_EQ(ev[4].input.ascii, 'a');
+    // Typed text: the keys of a US keyboard with the characters they make.
+    EXPECT_TRUE(ev[5].type);
+    EXPECT_EQ(ev[5].input.key_code, 'A');
+    EXPECT_EQ(ev[5].input.shift, 1);
+    EXPECT_EQ(ev[6].input.ascii, 'b');
+    EXPECT_EQ(ev[8].input.key_code, '5');
+    EXPECT_EQ(ev[8].input.ascii, '%');
+    EXPECT_EQ(ev[9].kind, DemoEvent::Kind::Wait);
+    EXPECT_EQ(ev[9].wait_ms, 500);
+    EXPECT_EQ(ev[10].list_text, "My Game");
+    EXPECT_EQ(ev[11].input.index, 2);
+    EXPECT_EQ(ev[12].input.form, "frmHelp");
+    EXPECT_EQ(ev[13].input.answer, BoxAnswer::No);
+    EXPECT_EQ(ev[14].kind, DemoEvent::Kind::Dump);
+    EXPECT_EQ(ev[0].line, 8);
+}
+
+TEST(DemoText, MistakesNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "line 1: a demo starts with the line \"vorzakh-demo 1\""},
+        {"key Up\n", "line 1: a demo starts"},
+        {"vorzakh-demo 2\n", "line 1: demo format 2 is not known"},
+        {"vorzakh-demo 1\nkey Upp\n", "line 2: \"Upp\" is not a key name"},
+        {"vorzakh-demo 1\nkey #300\n", "line 2: a key code is 0 to 255"},
+        {"vorzakh-demo 1\nkey Up x0\n", "line 2: \"x0\" is not a key option"},
+        {"vorzakh-demo 1\nkey Up\norigin 5\n", "line 3: \"origin\" belongs before the first event"},
+        {"vorzakh-demo 1\ntype abc\n", "line 2: expected type \"TEXT\""},
+        {"vorzakh-demo 1\ntype \"abc\n", "line 2: a quoted text is not closed"},
+        {"vorzakh-demo 1\ntype \"a\tb\"\n", "line 2: the text has a control character"},
+        {"vorzakh-demo 1\nanswer Maybe\n", "line 2: expected answer Yes, No or OK"},
+        {"vorzakh-demo 1\nwait -5\n", "line 2: expected wait MILLISECONDS"},
+        {"vorzakh-demo 1\n@x key Up\n", "line 2: expected \"@MILLISECONDS\""},
+        {"vorzakh-demo 1\n@5\n", "line 2: a time without an event"},
+        {"vorzakh-demo 1\nwarp 5,1,1\n", "line 2: expected \"warp LEVEL,ROW,COLUMN\""},
+        {"vorzakh-demo 1\nclick lsb #x\n", "line 2: a list line is #INDEX or \"TEXT\""},
+        {"vorzakh-demo 1\njump\n", "line 2: \"jump\" is not an event"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseDemo(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+    std::string with_zero("vorzakh-demo 1\nkey Up\n\0\n", 24);
+    std::string error;
+    EXPECT_FALSE(ParseDemo(with_zero, &error));
+    EXPECT_NE(error.find("zero bytes"), std::string::npos);
+}
+
+TEST(DemoText, RecordedInputsReadBackTheSame) {
+    std::vector<Input> inputs;
+    auto key = [](std::int16_t code, int ascii, std::int16_t shift) {
+        Input in;
+        in.kind = Input::Kind::Key;
+        in.key_code = code;
+        in.ascii = ascii;
+        in.shift = shift;
+        return in;
+    };
+    inputs.push_back(key(38, -1, 0));
+    inputs.push_back(key(13, 13, 0));
+    inputs.push_back(key('Q', 'q', 0));
+    inputs.push_back(key('Q', 'Q', 1));
+    inputs.push_back(key('7', '&', 1));
+    inputs.push_back(key(189, '_', 1));  // not a named key: written raw
+    inputs.push_back(key(16, -1, 1));
+    inputs.push_back(key('A', 'a', 2));  // Ctrl
+    Input click;
+    click.kind = Input::Kind::Click;
+    click.control = "lsbGameSaves";
+    click.index = 3;
+    inputs.push_back(click);
+    click.kind = Input::Kind::DblClick;
+    click.form = "frmHelp";
+    click.control = "cmdClose";
+    click.index = -1;
+    inputs.push_back(click);
+    Input answer;
+    answer.kind = Input::Kind::Answer;
+    answer.answer = BoxAnswer::Ok;
+    inputs.push_back(answer);
+    Input focus;
+    focus.kind = Input::Kind::Focus;
+    focus.control = "txtAnswer";
+    inputs.push_back(focus);
+    Input activate;
+    activate.kind = Input::Kind::Activate;
+    inputs.push_back(activate);
+
+    DemoHeader h;
+    h.origin = 99;
+    h.args = {"/nointro", "a \"b\""};
+    h.warp = Warp{3, 4, 5};
+    std::string text = FormatHeader(h);
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        text += FormatEvent(static_cast<std::int64_t>(10 * i), inputs[i]) + "\n";
+    std::string error;
+    const auto demo = ParseDemo(text, &error);
+    ASSERT_TRUE(demo) << error << "\n" << text;
+    EXPECT_EQ(demo->header.args, h.args);
+    EXPECT_EQ(demo->header.warp->column, 5);
+    ASSERT_EQ(demo->events.size(), inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Input& a = inputs[i];
+        const Input& b = demo->events[i].input;
+        SCOPED_TRACE(FormatEvent(0, a));
+        EXPECT_EQ(*demo->events[i].at, static_cast<std::int64_t>(10 * i));
+        EXPECT_EQ(b.kind, a.kind);
+        EXPECT_EQ(b.form, a.form);
+        EXPECT_EQ(b.control, a.control);
+        EXPECT_EQ(b.index, a.index);
+        EXPECT_EQ(b.key_code, a.key_code);
+        EXPECT_EQ(b.shift, a.shift);
+        EXPECT_EQ(b.ascii, a.ascii);
+        EXPECT_EQ(b.answer, a.answer);
+    }
+}
+
+}  // namespace
+}  // namespace vz
