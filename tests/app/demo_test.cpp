@@ -93,6 +93,24 @@ TEST(DemoText, MistakesNameTheirLine) {
     EXPECT_NE(error.find("zero bytes"), std::string::npos);
 }
 
+TEST(DemoText, ACutOrScrambledDemoIsRefusedWithALineOrReadWhole) {
+    const std::string good =
+        "vorzakh-demo 1\norigin 5\nargs \"/nointro\"\nwarp 1,2,3\n@10 key Right x2\n"
+        "type \"ab\"\nclick lsbGameSaves \"My Game\"\nanswer Yes\nwait 40\ndump a.json\n";
+    std::uint32_t rnd = 12345;
+    auto next = [&rnd] { return rnd = rnd * 1103515245u + 12345u; };
+    for (int i = 0; i < 400; ++i) {
+        std::string text = good.substr(0, next() % (good.size() + 1));  // cut anywhere
+        for (int k = 0; k < i % 4; ++k)                                 // and scramble a few bytes
+            if (!text.empty()) text[next() % text.size()] = static_cast<char>(next() % 256);
+        std::string error;
+        const auto demo = ParseDemo(text, &error);
+        if (!demo) {
+            EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+        }
+    }
+}
+
 TEST(DemoText, RecordedInputsReadBackTheSame) {
     std::vector<Input> inputs;
     auto key = [](std::int16_t code, int ascii, std::int16_t shift) {
