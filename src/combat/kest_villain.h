@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace vz {
 
@@ -12,6 +13,8 @@ class Kest_Villain {
     std::int16_t SY = 0;
     // The foe's move after each command key while it is on screen.
     void TakeATurn() {}
+    // Wakes a foe by its name.
+    void Activate(const std::string& /*sName*/) {}
 };
 
 // The wand's magic; its flight is still to come.

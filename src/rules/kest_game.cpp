@@ -30,7 +30,7 @@ Kest_Game::Kest_Game(Platform& platform, FrmMain* main, std::vector<std::string>
     Trace("create Camera");
     Player = std::make_unique<Kest_Player>(*this);
     Trace("create Player");
-    Oracle = std::make_unique<Kest_Oracle>();
+    Oracle = std::make_unique<Kest_Oracle>(*this);
     Trace("create Oracle");
     Actor = std::make_unique<Kest_Character>();
     Trace("create Actor");
@@ -157,6 +157,11 @@ void Kest_Game::Dump_State(Json& out) const {
     g["MapBlinkY"] = map_blink_y_;
     Json& m = g["Icons2Map"];
     for (const auto& [k, v] : *Icons2Map) m[k] = v;
+    Json& o = out["oracle"];
+    o["AtOracle"] = Oracle->AtOracle;
+    o["CurrentStory"] = Oracle->CurrentStory();
+    o["CurrentPage"] = Oracle->CurrentPage();
+    o["pages"] = static_cast<int>(Oracle->Story.size());
     Json& v = out["villain"];
     v["Activated"] = Villain->Activated;
     v["OnScreen"] = Villain->OnScreen;

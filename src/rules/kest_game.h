@@ -75,7 +75,12 @@ class Kest_Game {
     void Sort_Villains(std::int16_t /*loc*/) {}
     void Sort_PanicButtons(std::int16_t /*loc*/) {}
     void Sort_Torches(std::int16_t /*loc*/) {}
-    void Sort_Person(std::int16_t /*loc*/) {}
+    // The people the hero walks into; for now the Oracle.
+    void Sort_Person(std::int16_t loc);
+    // A flash, then a new icon at a screen position and its code in a cell of this level.
+    void Pow_ToIcon(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column,
+                    std::int16_t code, std::int16_t quiet);
+    void Force_Field(std::int16_t /*field*/) {}
     void Open_Gate(std::int16_t /*loc*/, std::int16_t /*x*/, std::int16_t /*y*/) {}
     void Sort_Balls(std::int16_t /*loc*/) {}
     void Sort_Bookshelves(std::int16_t /*loc*/) {}

@@ -12,6 +12,7 @@ class Kest_IntroExtro {
     void Introduction_Start() {}
     void Introduction_Next() {}
     void Introduction_End() { ClassMode.clear(); }
+    void Extroduction_Start() {}
     void Extroduction_Next() {}
 };
 

@@ -375,17 +375,8 @@ void Kest_Camera::Read_Map() {
 }
 
 // ----------------------------------------------------------------------------------------
-// Actions whose rules are still to come. Each at least disarms its own mode.
+// Weapons whose rules are still to come. Each at least disarms its own mode.
 
-void Kest_Camera::Examine(std::int16_t /*code*/) {
-    ExamineMode = false;
-}
-void Kest_Camera::Find_Buttons(std::int16_t /*loc*/) {}
-void Kest_Camera::Button_Press(std::int16_t /*iAscii*/) {
-    ButtonMode = false;
-    Set_Question("");
-}
-void Kest_Camera::TelePort() {}
 void Kest_Camera::Sword_Gargoyle() {}
 void Kest_Camera::Sword_Attack(const std::string&, std::int16_t, std::int16_t, std::int16_t,
                                std::int16_t) {

@@ -100,12 +100,13 @@ class Kest_Camera {
     void Climb_Ladder(std::int16_t code);
     void Read_Map();
 
-    // --- examining, buttons, pads and weapons (their rules arrive later; for now they only
-    // disarm their modes so the game never stays stuck waiting for them) ---
+    // --- examining, the button panels and the transport pads ---
     void Examine(std::int16_t code);
     void Find_Buttons(std::int16_t loc);
     void Button_Press(std::int16_t iAscii);
     void TelePort();
+    // Sets the hero on the partner of the pad at `loc` (nothing for any other cell).
+    void Jump_To(std::int16_t loc);
     void Sword_Gargoyle();
 
     // --- animations, driven by tmrFire and tmrDemon ---
@@ -165,6 +166,22 @@ class Kest_Camera {
                        std::int16_t x, std::int16_t y);
     void Slide_Wall(std::int16_t loc, bool& opened);
     void Draw_Hero();
+    // The button scripts' operations.
+    void Hurt_Trap(const char* what);
+    void Silent_Change(std::int16_t row, std::int16_t column, std::int16_t code);
+    void Toggle_Wall(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column);
+    void Move_Hero(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column,
+                   std::int16_t icon);
+    void Place_Icon(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column,
+                    std::int16_t code);
+    void Three_Press();
+    void Colour_Button(std::int16_t c, std::int16_t iAscii);
+    void Turn_Gargoyle(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column);
+    void Check_Gargoyles(std::int16_t r1, std::int16_t c1, std::int16_t r2, std::int16_t c2,
+                         std::int16_t mode);
+    void Open_Vault();
+    // The pad's flicker: the hero on black floor, then the pad, `from` to `to`.
+    void Flicker(int from, int to, int step);
 
     Kest_Game& game_;
     BoardStore boards_;

@@ -82,7 +82,7 @@ TEST_F(TextsTest, NewGameReadsEveryFieldOfTheLevelOneFiles) {
     EXPECT_EQ(blank->Text(), "\r\n\r\n\r\n\r\n");
     EXPECT_EQ(cam().Signs->Count(), 2u);
 
-    ASSERT_EQ(cam().Traps->Traps1().size(), 1u);
+    ASSERT_EQ(cam().Traps->Traps1().size(), 2u);
     const Kest_Trap* trap = cam().Traps->Locate(3500);
     ASSERT_NE(trap, nullptr);
     EXPECT_EQ(trap->Data1, "5|0|0|0|0|0|0");
