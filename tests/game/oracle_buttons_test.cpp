@@ -1,6 +1,8 @@
 // The Oracle, examining, the button panels and the transport pads.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "characters/kest_oracle.h"
 #include "characters/kest_texts.h"
 #include "player/kest_player.h"
@@ -330,6 +332,32 @@ TEST_F(WorldTest, PadsCarryTheHeroToTheirPartner) {
     EXPECT_EQ(hero().WX, 14);
     cam().Jump_To(500);  // not a pad: nothing changes
     EXPECT_EQ(hero().LX, 2);
+}
+
+TEST_F(WorldTest, AMissingOrDamagedStoryFileIsReportedOnceAndTheOracleSaysNothing) {
+    const std::string dat = "game/Resources/$WinDiPa.DAT";
+    std::string record(124, ' ');
+    record[0] = 1;                       // DEMON
+    record[1] = static_cast<char>(200);  // a length byte above 40 reads as 40
+    record[42] = 3;
+    record[43] = 'a';
+    run.dir().WriteFile(dat, record + record.substr(0, 50));  // and a cut-off second record
+    run.p().warnings.clear();
+    oracle().Load();
+    ASSERT_EQ(oracle().Story.size(), 1u);
+    EXPECT_EQ(oracle().Story[0].Line1, std::string(40, ' '));
+    EXPECT_EQ(oracle().Story[0].Line2.substr(0, 1), "a");
+    EXPECT_EQ(run.p().warnings.size(), 2u);
+
+    std::filesystem::remove(run.dir() / dat);
+    run.p().warnings.clear();
+    oracle().Load();
+    oracle().Load();
+    EXPECT_TRUE(oracle().Story.empty());
+    EXPECT_EQ(run.p().warnings.size(), 1u);  // once, however often it is read
+    frm().Lbl("lblDialog").set_caption("before");
+    oracle().StartDialog("demons");
+    EXPECT_EQ(Dialog(), "before");
 }
 
 }  // namespace
