@@ -2,6 +2,7 @@
 #   make play [ARGS=...]   install, build and start the game in a window
 #   make test              install, build (plain and sanitized) and run every test
 #   make bench             run the benchmarks (never part of CI)
+#   make screenshots       build, then write review pictures into screenshots/
 
 DEPS := cmake g++ make qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev fonts-wine xvfb xauth
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -44,3 +45,16 @@ bench: build
 	@if command -v xvfb-run >/dev/null; then \
 	  xvfb-run -a -s "-screen 0 1280x1024x24" ./build/bin/vz_startup_bench build/vorzakh build; \
 	else ./build/bin/vz_startup_bench build/vorzakh build; fi
+
+# Review pictures: every icon sheet enlarged twice, an overview of each level and of the
+# scene board, and the main window in play on each level (the hero warped onto a cell he can
+# stand on). The help window is not among them: headless shots show the main window only.
+SHOT_WARPS := 1,29,20 2,5,7 3,2,10 4,13,46
+
+screenshots: build
+	rm -rf screenshots && mkdir -p screenshots
+	./build/bin/vz_levelcheck pictures build screenshots
+	@for w in $(SHOT_WARPS); do \
+	  f=screenshots/play-level$${w%%,*}.png; echo $$f; \
+	  ./build/vorzakh --headless --warp $$w --screenshot $$f || exit 1; \
+	done

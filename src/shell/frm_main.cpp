@@ -128,7 +128,30 @@ void FrmMain::Warp(int level, int row, int column) {
     hero.SX = static_cast<std::int16_t>(16 * (column - hero.WX));
     hero.SY = static_cast<std::int16_t>(12 * (row - hero.WY));
     hero.Under = cam.Get_Location(hero.LX, hero.LY, 0);
-    hero.Icon = 29;
+    // The picture he would have walking onto that cell.
+    switch (hero.Under) {
+        case 6:
+        case 8:
+        case 26:
+        case 43:
+        case 44:
+        case 64:
+            hero.Icon = 59;
+            break;
+        case 15:
+            hero.Icon = 30;
+            break;
+        case 16:
+        case 27:
+            hero.Icon = 32;
+            break;
+        case 17:
+            hero.Icon = level == 4 ? 59 : 31;
+            break;
+        default:
+            hero.Icon = 29;
+            break;
+    }
     cam.Questions->Load(hero.Level());
     cam.Traps->Load(hero.Level());
     Game->Load_Icons2Map(hero.Level());

@@ -68,8 +68,9 @@ TEST_F(ShippedContent, DataFilesHoldWholeRecords) {
         const auto* bytes = find(path);
         ASSERT_NE(bytes, nullptr) << path;
         EXPECT_EQ(bytes->size() % size, 0u) << path;
-        EXPECT_GE(bytes->size(), size) << path;
     }
+    // A level may have no questions or buttons; the Oracle always has stories.
+    EXPECT_GE(find("Resources/$WinDiPa.DAT")->size(), 124u * 31);
 }
 
 TEST_F(ShippedContent, HeroStartsOnFloor) {

@@ -1,0 +1,390 @@
+// The content checker on a hand-made resource set: a set that keeps every rule passes, and
+// each kind of fault, planted alone, is reported at its level and cell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+#include "pictures.h"
+#include "rules.h"
+#include "test_support.h"
+
+namespace vz::levelcheck {
+namespace {
+
+using contentc::test::compileText;
+
+// The first code a table entry allows: a number, floor 2, wall 1, or for "!N" a wall or,
+// when N is the wall, floor.
+int firstAllowed(const std::string& allowed) {
+    const std::string alt = allowed.substr(0, allowed.find('|'));
+    if (alt == "floor") return 2;
+    if (alt == "wall") return 1;
+    if (alt[0] == '!') return alt == "!1" ? 2 : 1;
+    return std::stoi(alt);
+}
+
+std::vector<Buttons> buttonsFromHex(const std::string& hex) {
+    std::vector<std::uint8_t> bytes;
+    std::istringstream in(hex);
+    std::string byte;
+    while (in >> byte) bytes.push_back(static_cast<std::uint8_t>(std::stoi(byte, nullptr, 16)));
+    return parseButtons(bytes);
+}
+
+// A resource set that keeps every rule: walled boards carrying the catalogued cells, stand
+// cells south of every person and button set, the records the points, signs and button sets
+// need, and a colour for every code.
+ContentSet goodSet() {
+    ContentSet set;
+    for (int slot = 1; slot <= kSceneBoard; ++slot) {
+        Board b;
+        b.codes.fill(slot == kSceneBoard ? 6 : 1);
+        set.boards[static_cast<std::size_t>(slot)] = b;
+    }
+    for (const auto& f : fixedCells())
+        set.boards[static_cast<std::size_t>(f.level)]->set(f.row, f.column,
+                                                           firstAllowed(f.allowed));
+    // A button set on level 1 whose toggle draws (10,12) where it lies in the set's view.
+    set.boards[1]->set(10, 10, 7);
+    // Stand cells for the persons and button sets the table gives none.
+    for (int level = 1; level <= kLevels; ++level) {
+        Board& b = *set.boards[static_cast<std::size_t>(level)];
+        for (int row = 1; row < kRows; ++row)
+            for (int column = 2; column < kColumns; ++column) {
+                const int code = b.at(row, column);
+                const bool fieldMiddle = b.at(row, column - 1) == 12;
+                if ((code == 7 || (code == 13 && !fieldMiddle) || (code == 8 && level == 3)) &&
+                    !walkable(level, b.at(row + 1, column)))
+                    b.set(row + 1, column, 6);
+            }
+    }
+    set.boards[1]->set(28, 88, 2);  // landing of the ladder question point 2896 gives
+    for (int cell : {8864, 8405, 1866}) set.questions[1].push_back({cell, "MAN"});
+    set.questions[2].push_back({2896, "TWO WORDS"});
+    set.signs = {4804, 4440, 6860, 8007};
+    // The named puzzles' records, byte for byte as the level plan gives them.
+    set.buttons[2] = buttonsFromHex(
+        "7f 1c 00 06 00 00 00 00 00 00 00 06 00 00 00 00 00 00 00 06 00 00 00 00 00 00 "
+        "ac 0d 00 09 02 1b 3a 26 43 00 00 09 02 1b 46 27 43 00 00 02 00 00 00 00 00 00 "
+        "ad 0d 00 09 02 1b 46 27 43 00 00 09 02 1b 3a 26 43 00 00 01 00 00 00 00 00 00 "
+        "b3 0d 00 09 02 bb 46 27 4d 00 00 09 02 bb 52 28 4d 00 00 02 00 00 00 00 00 00 "
+        "b4 0d 00 09 02 bb 52 28 4d 00 00 09 02 bb 46 27 4d 00 00 07 00 00 00 00 00 00 "
+        "88 10 00 09 03 26 43 28 4d 01 00 09 03 27 43 27 4d 02 00 09 04 00 00 00 00 00");
+    set.buttons[3] = buttonsFromHex(
+        "04 00 00 06 56 00 00 00 00 00 00 06 45 00 00 00 00 00 00 06 4e 00 00 00 00 00 "
+        "0a 00 00 06 4c 00 00 00 00 00 00 06 4d 00 00 00 00 00 00 06 45 00 00 00 00 00 "
+        "06 1c 00 02 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00 02 00 00 00 00 00 00");
+    // Set (10,10) stands on (11,10), view (1,1): (10,12) lies at 16 * 11 + 11, 12 * 9 + 10.
+    set.buttons[1].push_back({cellNumber(10, 10), {{{4, 187, 118, 10, 12, 0, 0}, {2}, {0}}}});
+    for (int level = 1; level <= kLevels; ++level) {
+        std::map<int, int> colours;
+        for (int code = 1; code <= 80; ++code) colours[code] = 7;
+        set.mapColours[static_cast<std::size_t>(level)] = colours;
+    }
+    return set;
+}
+
+std::string listProblems(const std::vector<Problem>& problems) {
+    std::string out;
+    for (const auto& p : problems) out += describe(p) + "\n";
+    return out;
+}
+
+bool reported(const std::vector<Problem>& problems, Kind kind, int level, int row, int column) {
+    return std::any_of(problems.begin(), problems.end(), [&](const Problem& p) {
+        return p.kind == kind && p.level == level && p.row == row && p.column == column;
+    });
+}
+
+TEST(LevelCheck, ASetThatKeepsEveryRulePasses) {
+    const auto problems = checkContent(goodSet());
+    EXPECT_TRUE(problems.empty()) << listProblems(problems);
+}
+
+struct Fault {
+    const char* name;
+    std::function<void(ContentSet&)> plant;
+    Kind kind;
+    int level, row, column;
+};
+
+Board& board(ContentSet& s, int level) {
+    return *s.boards[static_cast<std::size_t>(level)];
+}
+
+TEST(LevelCheck, EachPlantedFaultIsReportedAtItsCell) {
+    const std::vector<Fault> faults = {
+        {"the Oracle replaced by floor", [](ContentSet& s) { board(s, 1).set(58, 20, 2); },
+         Kind::FixedCell, 1, 58, 20},
+        {"vault test cell already floor", [](ContentSet& s) { board(s, 2).set(51, 59, 2); },
+         Kind::FixedCell, 2, 51, 59},
+        {"the flood screen reachable from (5,14)", [](ContentSet& s) { board(s, 3).set(5, 14, 6); },
+         Kind::FixedCell, 3, 5, 14},
+        {"a gate outside the gate table", [](ContentSet& s) { board(s, 1).set(10, 20, 18); },
+         Kind::Placement, 1, 10, 20},
+        {"a pad outside the pad cells", [](ContentSet& s) { board(s, 2).set(10, 20, 64); },
+         Kind::Placement, 2, 10, 20},
+        {"a level-1 place name on level 3", [](ContentSet& s) { board(s, 3).set(44, 98, 80); },
+         Kind::Placement, 3, 44, 98},
+        {"a second abyss tile on level 2", [](ContentSet& s) { board(s, 2).set(30, 30, 8); },
+         Kind::Placement, 2, 30, 30},
+        {"a demon flame outside the flame room", [](ContentSet& s) { board(s, 3).set(60, 60, 52); },
+         Kind::Placement, 3, 60, 60},
+        {"floor in the tomb's view on level 4", [](ContentSet& s) { board(s, 4).set(15, 70, 2); },
+         Kind::Placement, 4, 15, 70},
+        {"a sequence torch on level 2", [](ContentSet& s) { board(s, 2).set(48, 15, 10); },
+         Kind::Placement, 2, 48, 15},
+        {"the hammer-room gargoyles start solved",
+         [](ContentSet& s) {
+             const int solved[9] = {46, 47, 46, 46, 46, 47, 47, 47, 46};
+             for (int i = 0; i < 9; ++i) board(s, 2).set(68 + i, i % 2 ? 94 : 96, solved[i]);
+         },
+         Kind::Pattern, 2, 68, 96},
+        {"a ladder down onto a wall", [](ContentSet& s) { board(s, 1).set(10, 20, 44); },
+         Kind::Ladder, 1, 10, 20},
+        {"a level-3 ladder up onto level 2's wall",
+         [](ContentSet& s) { board(s, 3).set(30, 30, 43); }, Kind::Ladder, 3, 30, 30},
+        {"question 2896's landing walled up", [](ContentSet& s) { board(s, 1).set(28, 88, 1); },
+         Kind::Ladder, 2, 28, 88},
+        {"a question point without a record", [](ContentSet& s) { board(s, 4).set(30, 30, 4); },
+         Kind::Question, 4, 30, 30},
+        {"an Adept's question door without a record",
+         [](ContentSet& s) { s.questions[1].erase(s.questions[1].begin()); }, Kind::Question, 1, 86,
+         24},
+        {"an answer in small letters", [](ContentSet& s) { s.questions[2][0].answer = "Two"; },
+         Kind::Question, 2, 28, 88},
+        {"two records for one question point",
+         [](ContentSet& s) {
+             s.questions[2].push_back({2896, "X"});
+         },
+         Kind::Question, 2, 28, 88},
+        {"a record for a floor cell",
+         [](ContentSet& s) {
+             s.questions[3].push_back({500, "X"});
+         },
+         Kind::Question, 3, 5, 84},
+        {"a sign without a record", [](ContentSet& s) { board(s, 4).set(30, 30, 67); }, Kind::Sign,
+         4, 30, 30},
+        {"one sign cell on two levels", [](ContentSet& s) { board(s, 3).set(47, 20, 67); },
+         Kind::Sign, 1, 47, 20},
+        {"a button set without a record",
+         [](ContentSet& s) {
+             board(s, 4).set(30, 30, 7);
+             board(s, 4).set(31, 30, 6);
+         },
+         Kind::Buttons, 4, 30, 30},
+        {"a colour letter on a plain set",
+         [](ContentSet& s) { s.buttons[1].back().scripts[1] = {6, 65, 0, 0, 0, 0, 0}; },
+         Kind::Buttons, 1, 10, 10},
+        {"the final colour set's red letter changed",
+         [](ContentSet& s) { s.buttons[3][1].scripts[0] = {6, 82, 0, 0, 0, 0, 0}; }, Kind::Buttons,
+         3, 1, 10},
+        // The toggle target (12,10) lies in the next view down from the stand cell (11,10).
+        {"a script drawing in the wrong view",
+         [](ContentSet& s) { s.buttons[1].back().scripts[0] = {4, 155, 10, 12, 10, 0, 0}; },
+         Kind::ViewOrigin, 1, 10, 10},
+        {"a gargoyle turn drawn one row off",
+         [](ContentSet& s) { s.buttons[2][1].scripts[0][3] = 70; }, Kind::ViewOrigin, 2, 34, 68},
+        {"floor on the bottom edge", [](ContentSet& s) { board(s, 4).set(88, 50, 2); },
+         Kind::Border, 4, 88, 50},
+        {"a ladder on the left edge", [](ContentSet& s) { board(s, 2).set(40, 1, 43); },
+         Kind::Border, 2, 40, 1},
+        {"a person on the last row of a view",
+         [](ContentSet& s) {
+             board(s, 2).set(22, 30, 13);
+             board(s, 2).set(23, 30, 2);
+         },
+         Kind::Approach, 2, 22, 30},
+        {"a button set with a wall to the south", [](ContentSet& s) { board(s, 1).set(11, 10, 1); },
+         Kind::Approach, 1, 10, 10},
+        {"a code without a map colour", [](ContentSet& s) { s.mapColours[4]->erase(1); },
+         Kind::MapColour, 4, 1, 1},
+    };
+    for (const auto& f : faults) {
+        ContentSet set = goodSet();
+        f.plant(set);
+        const auto problems = checkContent(set);
+        EXPECT_TRUE(reported(problems, f.kind, f.level, f.row, f.column))
+            << f.name << ": expected a [" << kindName(f.kind) << "] problem at level " << f.level
+            << " (" << f.row << "," << f.column << "), got:\n"
+            << listProblems(problems);
+    }
+}
+
+TEST(LevelCheck, ReportsEveryProblemNotJustTheFirst) {
+    ContentSet set = goodSet();
+    board(set, 1).set(58, 20, 2);
+    board(set, 3).set(88, 1, 6);
+    set.questions[2].clear();
+    set.boards[kSceneBoard].reset();
+    set.missingFiles.push_back("Resources/IntBase.BRD");
+    const auto problems = checkContent(set);
+    EXPECT_TRUE(reported(problems, Kind::FixedCell, 1, 58, 20));
+    EXPECT_TRUE(reported(problems, Kind::Border, 3, 88, 1));
+    EXPECT_TRUE(reported(problems, Kind::Question, 2, 28, 88));
+    EXPECT_TRUE(reported(problems, Kind::File, 0, 0, 0));
+}
+
+TEST(LevelCheck, WalkableCodesDependOnTheLevel) {
+    struct Case {
+        int level, code;
+        bool walkable;
+    };
+    for (const auto& c : std::vector<Case>{{1, 8, true},
+                                           {3, 8, false},
+                                           {2, 28, true},
+                                           {3, 28, false},
+                                           {4, 40, true},
+                                           {1, 40, false},
+                                           {4, 17, true},
+                                           {1, 1, false},
+                                           {2, 64, true}})
+        EXPECT_EQ(walkable(c.level, c.code), c.walkable) << c.level << "/" << c.code;
+}
+
+// The checker reads what the content compiler writes.
+TEST(LevelCheckFiles, RecordsCompiledFromTextReadBack) {
+    const auto out = compileText(".texts",
+                                 "questions Resources/$QUES2.DAT\n"
+                                 "question 28,88\n\"Q?\"\nanswer \"TWO WORDS\"\n"
+                                 "signs Resources/$TellMe.DAT\nsign 77,103\n\"S\"\n"
+                                 "traps Resources/$Traps2.DAT\nbuttons 34,68\n"
+                                 "red 9|2|27|58|38|67|0\nblue 9|2|27|70|39|67|0\n"
+                                 "yellow 2|0|0|0|0|0|0\n"
+                                 "mapcolours Icon2Map2.txt\n# a comment\n1;7\n80;14\n");
+    ASSERT_EQ(out.size(), 4u);
+    const auto questions = parseQuestions(out[0].bytes);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].cell, 2896);
+    EXPECT_EQ(questions[0].answer, "TWO WORDS");
+    EXPECT_EQ(parseSigns(out[1].bytes), std::vector<int>{8007});
+    const auto buttons = parseButtons(out[2].bytes);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].cell, 3500);
+    EXPECT_EQ(buttons[0].scripts[1], (Script{9, 2, 27, 70, 39, 67, 0}));
+    EXPECT_EQ(parseMapColours(std::string(out[3].bytes.begin(), out[3].bytes.end())),
+              (std::map<int, int>{{1, 7}, {80, 14}}));
+}
+
+// ---- pictures ----
+
+std::uint32_t big32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
+}
+
+// Bit by bit, independent of the encoder's table.
+std::uint32_t slowCrc(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xffffffffu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+// Decodes what encodePng writes (stored deflate blocks only), checking every chunk's CRC,
+// the block lengths and the Adler-32 sum; returns the scan lines.
+std::vector<std::uint8_t> decodeStoredPng(const std::vector<std::uint8_t>& png, int& w, int& h) {
+    const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
+    std::vector<std::uint8_t> z;
+    std::vector<std::string> types;
+    for (std::size_t at = 8; at < png.size();) {
+        const std::uint32_t n = big32(png, at);
+        const std::string type(png.begin() + static_cast<long>(at + 4),
+                               png.begin() + static_cast<long>(at + 8));
+        types.push_back(type);
+        EXPECT_EQ(big32(png, at + 8 + n), slowCrc(png.data() + at + 4, n + 4)) << type;
+        if (type == "IHDR") {
+            w = static_cast<int>(big32(png, at + 8));
+            h = static_cast<int>(big32(png, at + 12));
+            EXPECT_EQ(png[at + 16], 8);  // bit depth
+            EXPECT_EQ(png[at + 17], 2);  // RGB
+        }
+        if (type == "IDAT")
+            z.insert(z.end(), png.begin() + static_cast<long>(at + 8),
+                     png.begin() + static_cast<long>(at + 8 + n));
+        at += 12 + n;
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    EXPECT_EQ((z[0] << 8 | z[1]) % 31, 0);  // zlib header check bits
+    std::vector<std::uint8_t> raw;
+    std::size_t at = 2;
+    for (bool last = false; !last;) {
+        last = z[at] & 1;
+        const unsigned len = z[at + 1] | z[at + 2] << 8, nlen = z[at + 3] | z[at + 4] << 8;
+        EXPECT_EQ(len ^ 0xffffu, nlen);
+        raw.insert(raw.end(), z.begin() + static_cast<long>(at + 5),
+                   z.begin() + static_cast<long>(at + 5 + len));
+        at += 5 + len;
+    }
+    std::uint32_t a = 1, b = 0;
+    for (auto byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
+    EXPECT_EQ(big32(z, at), b << 16 | a);
+    return raw;
+}
+
+TEST(Pictures, PngHoldsThePixelsRowByRowAcrossSeveralStoredBlocks) {
+    // 200 x 120 x 3 bytes need two stored blocks.
+    Image image(200, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            image.set(x, y, Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7});
+    int w = 0, h = 0;
+    const auto raw = decodeStoredPng(encodePng(image), w, h);
+    ASSERT_EQ(w, 200);
+    ASSERT_EQ(h, 120);
+    ASSERT_EQ(raw.size(), 120u * (1 + 600));
+    for (int y : {0, 57, 119}) {
+        const std::size_t line = static_cast<std::size_t>(y) * 601;
+        EXPECT_EQ(raw[line], 0);  // no filter
+        for (int x : {0, 133, 199}) {
+            const std::size_t p = line + 1 + 3 * static_cast<std::size_t>(x);
+            EXPECT_EQ(raw[p], x);
+            EXPECT_EQ(raw[p + 1], y);
+            EXPECT_EQ(raw[p + 2], 7);
+        }
+    }
+}
+
+TEST(Pictures, OverviewDrawsEachCellWithItsShrunkIconFromTheCompiledSheet) {
+    // Icon 1 red with a yellow top-left block, icon 21 (second sheet row) blue.
+    std::string red = contentc::test::rows(12, "4444444444444444");
+    red[0] = 'E';
+    const auto sheetOut = compileText(".sheet", "sheet S.bmp\nicon 1\n" + red + "icon 21\n" +
+                                                    contentc::test::rows(12, "1111111111111111"));
+    const auto sheet = decodeBmp(sheetOut.at(0).bytes);
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->width(), 1300);
+    Board board;
+    board.codes.fill(1);
+    board.set(2, 3, 21);
+    board.set(5, 5, 0);
+    const Image o = boardOverview(board, *sheet, 4, false);
+    ASSERT_EQ(o.width(), 104 * 16);
+    ASSERT_EQ(o.height(), 88 * 12);
+    EXPECT_EQ(o.at(0, 0), contentc::paletteColour(14));               // cell (1,1): icon 1's corner
+    EXPECT_EQ(o.at(1, 0), contentc::paletteColour(4));                // each 4 x 4 block is a pixel
+    EXPECT_EQ(o.at(2 * 16 + 5, 12 + 7), contentc::paletteColour(1));  // cell (2,3): icon 21
+    EXPECT_EQ(o.at(4 * 16 + 3, 4 * 12 + 3), (Rgb{255, 0, 255}));      // code 0 has no icon
+    EXPECT_EQ(o.at(1 * 16, 3 * 12), contentc::paletteColour(14));     // (4,2): icon 1 again
+    const Image big = boardOverview(board, *sheet, 2, true);
+    EXPECT_EQ(big.width(), 104 * 32);
+    EXPECT_NE(big.at(13 * 32, 5), contentc::paletteColour(4));  // view border at column 14
+}
+
+TEST(Pictures, EnlargeRepeatsEachPixel) {
+    Image image(2, 1);
+    image.set(1, 0, Rgb{9, 9, 9});
+    const Image big = enlarge(image, 2);
+    ASSERT_EQ(big.width(), 4);
+    ASSERT_EQ(big.height(), 2);
+    EXPECT_EQ(big.at(1, 1), (Rgb{}));
+    EXPECT_EQ(big.at(2, 1), (Rgb{9, 9, 9}));
+    EXPECT_EQ(big.at(3, 0), (Rgb{9, 9, 9}));
+}
+
+}  // namespace
+}  // namespace vz::levelcheck

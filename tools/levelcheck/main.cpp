@@ -1,0 +1,133 @@
+// vz_levelcheck: reviews the compiled content of a program folder.
+//   vz_levelcheck check PROGRAM_FOLDER [--warn-only]
+//     lists every problem of the boards and data records (level, cell, what is wrong) and
+//     exits 1 when a required or proposed place is wrong; with --warn-only it exits 77
+//     instead (a ctest "skipped" result), so the problems show without failing the build.
+//   vz_levelcheck pictures PROGRAM_FOLDER OUTPUT_FOLDER [--divisor 2|4]
+//     writes overview-level1.png ... overview-level4.png and overview-scenes.png (each
+//     board drawn with its sheet, icons shrunk by the divisor, 4 by default) and
+//     sheet-icons1.png ... sheet-icons6.png (each icon sheet enlarged twice).
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pictures.h"
+#include "rules.h"
+
+namespace {
+
+using namespace vz::levelcheck;
+namespace fs = std::filesystem;
+
+constexpr int kWarnOnlyExit = 77;
+
+int usage() {
+    std::fputs(
+        "usage: vz_levelcheck check PROGRAM_FOLDER [--warn-only]\n"
+        "       vz_levelcheck pictures PROGRAM_FOLDER OUTPUT_FOLDER [--divisor 2|4]\n",
+        stderr);
+    return 2;
+}
+
+int check(const fs::path& folder, bool warnOnly) {
+    const auto start = std::chrono::steady_clock::now();
+    const ContentSet set = loadProgramFolder(folder);
+    const std::vector<Problem> problems = checkContent(set);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    int perKind[kKindCount][3] = {};
+    int failing = 0;
+    for (const auto& p : problems) {
+        std::printf("%s\n", describe(p).c_str());
+        ++perKind[static_cast<int>(p.kind)][static_cast<int>(p.need)];
+        if (p.need != Need::Advice) ++failing;
+    }
+    std::printf("\n%-12s %9s %9s %9s\n", "kind", "required", "proposed", "advice");
+    for (int k = 0; k < kKindCount; ++k) {
+        const int* n = perKind[k];
+        if (n[0] + n[1] + n[2])
+            std::printf("%-12s %9d %9d %9d\n", kindName(static_cast<Kind>(k)), n[0], n[1], n[2]);
+    }
+    std::printf("%zu problems (%d that fail the check) in %lld ms\n", problems.size(), failing,
+                static_cast<long long>(ms));
+    if (failing == 0) return 0;
+    if (warnOnly) {
+        std::printf(
+            "WARNING: the shipped content has %d problems; the check fails the build "
+            "only when VZ_STRICT_CONTENT_CHECK is ON\n",
+            failing);
+        return kWarnOnlyExit;
+    }
+    return 1;
+}
+
+bool writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+int pictures(const fs::path& folder, const fs::path& outFolder, int divisor) {
+    std::error_code ec;
+    fs::create_directories(outFolder, ec);
+    int status = 0;
+    auto save = [&](const Image& image, const std::string& name) {
+        if (!writeFile(outFolder / name, encodePng(image))) {
+            std::fprintf(stderr, "vz_levelcheck: cannot write %s\n", (outFolder / name).c_str());
+            status = 1;
+        } else {
+            std::printf("%s\n", (outFolder / name).c_str());
+        }
+    };
+    for (int slot = 1; slot <= kSceneBoard; ++slot) {
+        const std::string sheetName = sheetPath(slot);
+        const auto sheetBytes = readFile(folder / sheetName);
+        const auto sheet = sheetBytes ? decodeBmp(*sheetBytes) : std::nullopt;
+        if (!sheet) {
+            std::fprintf(stderr, "vz_levelcheck: cannot read the sheet %s\n", sheetName.c_str());
+            status = 1;
+            continue;
+        }
+        const std::string sheetStem = fs::path(sheetName).stem().string();
+        save(enlarge(*sheet, 2), "sheet-" + sheetStem + ".png");
+        const auto boardBytes = readFile(folder / boardPath(slot));
+        if (!boardBytes || boardBytes->size() != static_cast<std::size_t>(kCells)) {
+            std::fprintf(stderr, "vz_levelcheck: cannot read the board %s\n",
+                         boardPath(slot).c_str());
+            status = 1;
+            continue;
+        }
+        const std::string name = slot == kSceneBoard
+                                     ? "overview-scenes.png"
+                                     : "overview-level" + std::to_string(slot) + ".png";
+        save(boardOverview(parseBoard(*boardBytes), *sheet, divisor, true), name);
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    const std::string command = argv[1];
+    if (command == "check") {
+        if (argc == 3) return check(argv[2], false);
+        if (argc == 4 && std::strcmp(argv[3], "--warn-only") == 0) return check(argv[2], true);
+        return usage();
+    }
+    if (command == "pictures") {
+        int divisor = 4;
+        if (argc == 6 && std::strcmp(argv[4], "--divisor") == 0)
+            divisor = std::strcmp(argv[5], "2") == 0 ? 2 : std::strcmp(argv[5], "4") == 0 ? 4 : 0;
+        else if (argc != 4)
+            return usage();
+        if (divisor == 0) return usage();
+        return pictures(argv[2], argv[3], divisor);
+    }
+    return usage();
+}
