@@ -47,8 +47,8 @@ bench: build
 	else ./build/bin/vz_startup_bench build/vorzakh build; fi
 
 # Review pictures: every icon sheet enlarged twice, an overview of each level and of the
-# scene board, and the main window in play on each level (the hero warped onto a cell he can
-# stand on). The help window is not among them: headless shots show the main window only.
+# scene board, the main window in play on each level (the hero warped onto a cell he can
+# stand on), and the help window.
 SHOT_WARPS := 1,29,20 2,5,7 3,2,10 4,13,46
 
 screenshots: build
@@ -58,3 +58,4 @@ screenshots: build
 	  f=screenshots/play-level$${w%%,*}.png; echo $$f; \
 	  ./build/vorzakh --headless --warp $$w --screenshot $$f || exit 1; \
 	done
+	./build/vorzakh --headless --play tools/shots/help.demo

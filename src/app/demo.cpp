@@ -378,9 +378,16 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
             ev.wait_ms = v;
             if (!push(ev)) return fail("too many events");
         } else if (verb == "dump" || verb == "shot") {
-            if (args.size() != 1) return fail("expected " + verb + " FILE");
-            ev.kind = verb == "dump" ? DemoEvent::Kind::Dump : DemoEvent::Kind::Shot;
+            const bool shot = verb == "shot";
+            if (args.empty() || args.size() > (shot ? 2u : 1u))
+                return fail(shot ? "expected shot FILE [frmMain | frmHelp]" : "expected dump FILE");
+            ev.kind = shot ? DemoEvent::Kind::Shot : DemoEvent::Kind::Dump;
             ev.file = args[0].text;
+            if (args.size() == 2) {
+                if (args[1].text != "frmMain" && args[1].text != "frmHelp")
+                    return fail("a shot is of frmMain or frmHelp");
+                ev.window = args[1].text;
+            }
             if (!push(ev)) return fail("too many events");
         } else if (verb == "activate" || verb == "close") {
             if (!args.empty()) return fail(verb + " takes nothing after it");

@@ -35,7 +35,8 @@ struct DemoEvent {
     std::string list_text;  // a click on a list line named by its text
     bool type = false;      // a key of typed text: needs a focused text box
     std::int64_t wait_ms = 0;
-    std::string file;  // dump, shot
+    std::string file;                // dump, shot
+    std::string window = "frmMain";  // shot
 };
 
 struct Demo {

@@ -133,15 +133,18 @@ int RunHeadless(const Options& o, const std::string& folder, int argc, char** ar
         gui = std::make_unique<QGuiApplication>(argc, argv);
         art = std::make_unique<WindowArt>(LoadWindowArt(folder));
     };
-    const ShotFn shot = [&](const Platform& p, const std::string& file) -> std::string {
+    const ShotFn shot = [&](const Platform& p, const std::string& file,
+                            const std::string& window) -> std::string {
         need_pictures();
-        const QImage img = RenderForm(p.main, art->main_background);
+        const bool help = window == "frmHelp";
+        const QImage img =
+            RenderForm(help ? p.help : p.main, help ? art->help_background : art->main_background);
         return img.save(QString::fromStdString(file), "PNG") ? "" : "cannot write " + file;
     };
     int status = 0;
     const RunResult r = RunHeadlessGame(cfg, events, shot, [&](Platform& p) {
         if (!o.screenshot.empty()) {
-            const std::string err = shot(p, o.screenshot);
+            const std::string err = shot(p, o.screenshot, "frmMain");
             if (!err.empty()) {
                 std::fprintf(stderr, "vorzakh: %s\n", err.c_str());
                 status = 1;
@@ -220,7 +223,9 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
             if (ev.kind == DemoEvent::Kind::Dump)
                 return WriteText(ev.file, DumpState(p, frm).Dump()) ? ""
                                                                     : "cannot write " + ev.file;
-            const QImage img = RenderForm(p.main, art.main_background);
+            const bool help = ev.window == "frmHelp";
+            const QImage img = RenderForm(help ? p.help : p.main,
+                                          help ? art.help_background : art.main_background);
             return img.save(QString::fromStdString(ev.file), "PNG") ? ""
                                                                     : "cannot write " + ev.file;
         };

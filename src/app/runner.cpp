@@ -194,7 +194,7 @@ RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>&
         if (ev.kind == DemoEvent::Kind::Dump)
             return WriteText(ev.file, DumpState(p, frm).Dump()) ? "" : "cannot write " + ev.file;
         if (!shot) return "pictures cannot be taken in this run";
-        return shot(p, ev.file);
+        return shot(p, ev.file, ev.window);
     };
     p.loop.set_host(&host);
     p.main.Load();

@@ -54,7 +54,9 @@ class SavesSandbox {
 std::string CheckDemoInput(Platform& p, DemoEvent& ev);
 
 // Writes a picture of the main window; returns what went wrong, or "".
-using ShotFn = std::function<std::string(const Platform&, const std::string& file)>;
+// `window` is "frmMain" or "frmHelp".
+using ShotFn =
+    std::function<std::string(const Platform&, const std::string& file, const std::string& window)>;
 
 struct RunResult {
     int status = 0;     // 0 done, 1 the events could not go on, 2 the resources are incomplete
