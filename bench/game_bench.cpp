@@ -60,11 +60,8 @@ void BM_LoadLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevels)->Unit(benchmark::kMillisecond);
 
-// One step onto floor and back, inside the screen: the whole step with CanMove, no waits.
-void BM_StepOntoFloor(benchmark::State& state) {
-    Started s;
-    Kest_Game& g = *s.frm.Game;
-    g.Camera->Set_Location(29, 21, 2, 1);
+// Steps east and west in turn, so the hero keeps to the cells the benchmark prepared.
+void StepToAndFro(benchmark::State& state, Kest_Game& g) {
     bool east = true;
     for (auto _ : state) {
         if (east)
@@ -73,6 +70,14 @@ void BM_StepOntoFloor(benchmark::State& state) {
             g.Move_West();
         east = !east;
     }
+}
+
+// One step onto floor and back, inside the screen: the whole step with CanMove, no waits.
+void BM_StepOntoFloor(benchmark::State& state) {
+    Started s;
+    Kest_Game& g = *s.frm.Game;
+    g.Camera->Set_Location(29, 21, 2, 1);
+    StepToAndFro(state, g);
 }
 BENCHMARK(BM_StepOntoFloor)->Unit(benchmark::kMicrosecond);
 
@@ -85,14 +90,7 @@ void BM_StepThatScrolls(benchmark::State& state) {
     g.Camera->Set_Location(29, 27, 2, 1);
     hero.LY = 26;
     hero.SX = 192;
-    bool east = true;
-    for (auto _ : state) {
-        if (east)
-            g.Move_East();
-        else
-            g.Move_West();
-        east = !east;
-    }
+    StepToAndFro(state, g);
 }
 BENCHMARK(BM_StepThatScrolls)->Unit(benchmark::kMicrosecond);
 
