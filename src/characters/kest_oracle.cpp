@@ -6,6 +6,7 @@
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
 #include "shell/kest_folders.h"
+#include "shell/mod_main.h"
 
 namespace vz {
 namespace {
@@ -20,16 +21,10 @@ const char* const kKeywords[32] = {
     "WISDOM",    "OSWIN",        "RUMOR",         "WAND",
     "PLAYER",    "HAMMER",       "QUESTION",      "LOST;GEM;GEMSTONE;STOLE"};
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 }  // namespace
 
 int Kest_Oracle::Keyword_Index(const std::string& sUserString) {
-    const std::string s = Upper(sUserString);
+    const std::string s = UCase(sUserString);
     for (int i = 1; i <= 31; ++i) {
         const std::string entry = kKeywords[i];
         std::size_t start = 0;

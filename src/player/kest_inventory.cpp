@@ -1,8 +1,7 @@
 #include "player/kest_inventory.h"
 
-#include <cstdlib>
-
 #include "rules/kest_game.h"
+#include "shell/mod_main.h"
 #include "sound/kest_sound.h"
 #include "world/kest_camera.h"
 
@@ -23,12 +22,6 @@ constexpr ItemRow kItems[16] = {
     {"RING", "1;46;25;1"},         {"SWORD", "19;46;41;1"},   {"BOX", "37;46;64;3"},
     {"HAMMER", "55;46;41;2"}};
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 }  // namespace
 
 Kest_Inventory::Kest_Inventory(Kest_Game& game) : game_(game) {
@@ -36,7 +29,7 @@ Kest_Inventory::Kest_Inventory(Kest_Game& game) : game_(game) {
 }
 
 int Kest_Inventory::Item_Place(const std::string& sItemKey) {
-    const std::string key = Upper(sItemKey);
+    const std::string key = UCase(sItemKey);
     for (int i = 0; i < 16; ++i)
         if (key == kItems[i].key) return i;
     return 0;
@@ -48,15 +41,7 @@ const std::string& Kest_Inventory::Place_Text(int place) const {
 
 void Kest_Inventory::Draw_Place(int place, int tile_override, bool current_sheet) {
     // The place is kept as text and read back on every use.
-    int v[4] = {0, 0, 0, 0};
-    const std::string& text = Place_Text(place);
-    std::size_t start = 0;
-    for (int k = 0; k < 4; ++k) {
-        const std::size_t end = text.find(';', start);
-        v[k] = std::atoi(text.substr(start, end - start).c_str());
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    const std::vector<int> v = Split_Numbers(Place_Text(place), ';', 4);
     const int tile = tile_override > 0 ? tile_override : v[2];
     game_.Camera->Draw_IconInv(static_cast<std::int16_t>(v[0]), static_cast<std::int16_t>(v[1]),
                                static_cast<std::int16_t>(tile),

@@ -10,6 +10,7 @@
 #include "player/kest_player.h"
 #include "scenes/kest_introextro.h"
 #include "shell/kest_folders.h"
+#include "shell/mod_main.h"
 #include "sound/kest_sound.h"
 #include "sound/wrel_audio.h"
 #include "world/kest_camera.h"
@@ -94,12 +95,8 @@ bool ParseNumber(const std::string& text, int max, int& out) {
     return true;
 }
 
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    const auto e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
+// A text file's lines may end in CR, and fields may be padded with blanks or tabs.
+constexpr const char* kBlanks = " \t\r";
 
 }  // namespace
 
@@ -119,7 +116,7 @@ void Kest_Game::Load_Icons2Map(std::int16_t level) {
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        const std::string line = Trim(text.substr(start, end - start));
+        const std::string line = Trim(text.substr(start, end - start), kBlanks);
         ++line_no;
         start = end + 1;
         if (line.empty()) continue;
@@ -131,9 +128,11 @@ void Kest_Game::Load_Icons2Map(std::int16_t level) {
             continue;
         }
         const auto second = line.find(';', semi + 1);
-        const std::string code_text = Trim(line.substr(0, semi));
-        const std::string colour_text = Trim(line.substr(
-            semi + 1, second == std::string::npos ? std::string::npos : second - semi - 1));
+        const std::string code_text = Trim(line.substr(0, semi), kBlanks);
+        const std::string colour_text =
+            Trim(line.substr(semi + 1,
+                             second == std::string::npos ? std::string::npos : second - semi - 1),
+                 kBlanks);
         if (!ParseNumber(code_text, 255, code) || !ParseNumber(colour_text, 15, colour)) {
             P.Warn(where + "needs a tile code 0 to 255 and a colour 0 to 15; line skipped");
             continue;

@@ -22,18 +22,6 @@ constexpr std::int16_t kEnter = 13, kEsc = 27, kLeft = 37, kUp = 38, kRight = 39
 constexpr std::int16_t kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117;
 constexpr Rgb kRed = RGB(192, 0, 0);
 
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 }  // namespace
 
 void FrmMain::Close_Program() {
@@ -333,7 +321,7 @@ void FrmMain::txtAnswer_KeyPress(std::int16_t& KeyAscii) {
     // Which kind of question point: a tile-23 point blinks between icons 23 and 6.
     const bool deadly = cam.BlinkIcon() == 23 || cam.BlinkIcon() == 6;
     const Kest_Question* q = cam.Question.get();
-    const std::string typed = Upper(p_.main.Txt("txtAnswer").text());
+    const std::string typed = UCase(p_.main.Txt("txtAnswer").text());
     if (q && typed == q->Answer) {
         const std::int16_t tile = deadly && Cell_Number(q->LX, q->LY) == 2896 ? 43 : 2;
         p_.main.Lbl("lblInterface").set_caption("");

@@ -1,6 +1,7 @@
 #include "shell/mod_main.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace vz {
 namespace {
@@ -43,6 +44,30 @@ void tmrPause_Timer(Platform& platform) {
 void Randomize(Platform& platform) {
     const std::int64_t t = platform.clock.origin_epoch_ms + platform.clock.now_ms;
     platform.rnd.Seed(static_cast<std::uint32_t>(t ^ (t >> 32)));
+}
+
+std::string UCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string Trim(const std::string& text, const char* blanks) {
+    const auto b = text.find_first_not_of(blanks);
+    if (b == std::string::npos) return "";
+    return text.substr(b, text.find_last_not_of(blanks) - b + 1);
+}
+
+std::vector<int> Split_Numbers(const std::string& text, char separator, std::size_t count) {
+    std::vector<int> out(count, 0);
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t end = text.find(separator, start);
+        out[k] = std::atoi(text.substr(start, end - start).c_str());
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
 }
 
 std::int32_t Random_Between(std::int32_t lo, std::int32_t hi, Random& rnd) {

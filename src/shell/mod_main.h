@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/platform.h"
@@ -38,6 +39,13 @@ std::int16_t Sword_Damage(std::int16_t Str, Random& rnd);
 
 // Assigning a fraction to a whole number rounds to the nearest, halves to even.
 std::int32_t Round_Half_Even(double value);
+
+// Text: upper case of the ASCII letters (keys, answers and subjects are compared so), the
+// text without the given characters at either end, and the whole numbers of a list such as
+// "1;2;62;2" (up to `count`; a missing or odd field reads 0).
+std::string UCase(std::string text);
+std::string Trim(const std::string& text, const char* blanks = " ");
+std::vector<int> Split_Numbers(const std::string& text, char separator, std::size_t count);
 
 // The screen in pixels, and whether it is big enough for the game (1280 x 1024).
 std::int32_t Screen_Width_Pixels(const Screen& screen);

@@ -6,17 +6,8 @@
 
 namespace vz {
 
-std::string Wrel_Audio::Key(const std::string& k) {
-    std::string up = k;
-    for (char& c : up) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');
-    }
-    return up;
-}
-
 bool Wrel_Audio::Add(const std::string& sWAVFileSpec, const std::string& sSoundKey) {
-    if (!registry_.emplace(Key(sSoundKey), sWAVFileSpec).second) {
+    if (!registry_.emplace(UCase(sSoundKey), sWAVFileSpec).second) {
         p_.Warn("sound \"" + sSoundKey + "\" is registered twice; the first file is kept");
         return false;
     }
@@ -24,7 +15,7 @@ bool Wrel_Audio::Add(const std::string& sWAVFileSpec, const std::string& sSoundK
 }
 
 const std::string* Wrel_Audio::Path(const std::string& sSoundKey) const {
-    const auto it = registry_.find(Key(sSoundKey));
+    const auto it = registry_.find(UCase(sSoundKey));
     return it == registry_.end() ? nullptr : &it->second;
 }
 
@@ -33,7 +24,7 @@ std::int32_t Wrel_Audio::Fixed_Wait(const std::string& sSoundKey) {
         {"TOMB", 7157},     {"SHAKEIT", 150},  {"GETBOX", 340},     {"PITFALL", 2500},
         {"LONGFALL", 6000}, {"FIELDUP", 1644}, {"FIELDDOWN", 1644}, {"HIGHSOUND", 98},
         {"DOORSOUND", 700}, {"CLICKSW", 1239}};
-    const auto it = kWaits.find(Key(sSoundKey));
+    const auto it = kWaits.find(UCase(sSoundKey));
     return it == kWaits.end() ? -1 : it->second;
 }
 

@@ -30,8 +30,6 @@ class Wrel_Audio {
     std::size_t size() const { return registry_.size(); }
 
   private:
-    static std::string Key(const std::string& k);
-
     Platform& p_;
     std::map<std::string, std::string> registry_;  // upper-cased key -> file
     std::string current_;

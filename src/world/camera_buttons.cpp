@@ -1,5 +1,4 @@
 // Examining, the three-button panels and their scripts, and the transport pads.
-#include <cstdlib>
 
 #include "characters/kest_texts.h"
 #include "combat/kest_villain.h"
@@ -134,14 +133,7 @@ void Kest_Camera::Button_Press(std::int16_t iAscii) {
                                : iAscii == 'B' ? CurrentTrap->Data2
                                : iAscii == 'Y' ? CurrentTrap->Data3
                                                : std::string();
-    int v[7] = {0, 0, 0, 0, 0, 0, 0};
-    std::size_t start = 0;
-    for (int k = 0; k < 7 && start <= script.size(); ++k) {
-        const std::size_t bar = script.find('|', start);
-        v[k] = std::atoi(script.substr(start, bar - start).c_str());
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
+    const std::vector<int> v = Split_Numbers(script, '|', 7);
     const int a = v[0];
     const int p1 = v[1], p2 = v[2], p3 = v[3], p4 = v[4], p5 = v[5], p6 = v[6];
     if (!script.empty() && a != 0) {
