@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "characters/record_file.h"
 #include "platform/platform.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
@@ -41,38 +42,22 @@ int Kest_Oracle::Keyword_Index(const std::string& sUserString) {
 
 void Kest_Oracle::Load() {
     Story.clear();
-    const std::string file = "$WinDiPa.DAT";
-    const auto bytes = game_.P.files.Read(game_.Folders->Resources() + file);
-    if (!bytes) {
-        game_.P.Warn("Resources\\" + file + ": cannot be read; the Oracle knows no stories");
-        return;
-    }
-    bool long_line = false;
+    RecordFile in(game_, "$WinDiPa.DAT", kRecordBytes);
+    if (!in.Readable("stories")) return;
     std::int16_t previous = 0, sequence = 0;
-    const std::size_t records = bytes->size() / kRecordBytes;
-    for (std::size_t r = 0; r < records; ++r) {
-        const std::uint8_t* rec = bytes->data() + r * kRecordBytes;
+    for (std::size_t r = 0; r < in.Records(); ++r) {
+        const std::uint8_t* rec = in.Record(r);
         Kest_Oracle_Data page;
         page.StoryNum = rec[0];
+        // The pages of a story follow each other; their number is counted, not stored.
         sequence = page.StoryNum == previous ? static_cast<std::int16_t>(sequence + 1) : 1;
         previous = page.StoryNum;
         page.SequenceNum = sequence;
-        std::string* lines[3] = {&page.Line1, &page.Line2, &page.Line3};
-        for (int k = 0; k < 3; ++k) {
-            const std::uint8_t* field = rec + 1 + 41 * k;
-            std::size_t n = field[0];
-            if (n > 40) {
-                long_line = true;
-                n = 40;
-            }
-            lines[k]->assign(reinterpret_cast<const char*>(field + 1), n);
-        }
+        page.Line1 = in.Text(rec + 1, r);
+        page.Line2 = in.Text(rec + 1 + RecordFile::kFieldBytes, r);
+        page.Line3 = in.Text(rec + 1 + 2 * RecordFile::kFieldBytes, r);
         Story.push_back(std::move(page));
     }
-    if (long_line)
-        game_.P.Warn("Resources\\" + file + ": a line longer than 40 characters, read as 40");
-    if (bytes->size() % kRecordBytes != 0)
-        game_.P.Warn("Resources\\" + file + ": ends in a cut-off record, ignored");
 }
 
 void Kest_Oracle::RemoveZero() {

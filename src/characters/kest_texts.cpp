@@ -1,84 +1,14 @@
 #include "characters/kest_texts.h"
 
-#include <optional>
-
-#include "platform/platform.h"
-#include "rules/kest_game.h"
-#include "shell/kest_folders.h"
+#include "characters/record_file.h"
 
 namespace vz {
 namespace {
 
-constexpr std::size_t kTextMax = 40;
-constexpr std::size_t kFieldBytes = 1 + kTextMax;
+constexpr std::size_t kFieldBytes = RecordFile::kFieldBytes;
 constexpr std::size_t kSignBytes = 2 + 4 * kFieldBytes;           // 166
 constexpr std::size_t kQuestionBytes = kSignBytes + kFieldBytes;  // 207
 constexpr std::size_t kTrapBytes = 2 + 3 * 8;                     // 26
-
-// One load of a record file. The files come from outside the program, so nothing in them is
-// trusted: only whole records are handed out, and each kind of damage is reported once per
-// load, naming the file, however often it occurs.
-class RecordFile {
-  public:
-    RecordFile(Kest_Game& game, const std::string& file, std::size_t record_bytes)
-        : game_(game), name_("Resources\\" + file), record_bytes_(record_bytes) {
-        bytes_ = game.P.files.Read(game.Folders->Resources() + file);
-    }
-
-    // False (and reported) when the file cannot be read at all.
-    bool Readable(const char* what) {
-        if (bytes_) {
-            const std::size_t tail = bytes_->size() % record_bytes_;
-            if (tail != 0)
-                Report(cut_off_, "ends in a cut-off record (" + std::to_string(tail) + " of " +
-                                     std::to_string(record_bytes_) + " bytes), ignored");
-            return true;
-        }
-        Report(missing_, std::string("cannot be read, no ") + what + " loaded");
-        return false;
-    }
-
-    std::size_t Records() const { return bytes_ ? bytes_->size() / record_bytes_ : 0; }
-    const std::uint8_t* Record(std::size_t index) const {
-        return bytes_->data() + index * record_bytes_;
-    }
-
-    static std::int16_t Int16(const std::uint8_t* at) {
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
-    }
-
-    // A length byte and 40 characters; a length past the field is read as the whole field.
-    std::string Text(const std::uint8_t* field, std::size_t record) {
-        std::size_t n = field[0];
-        if (n > kTextMax) {
-            Report(too_long_, "record " + std::to_string(record + 1) +
-                                  " has a text length above 40, read as 40");
-            n = kTextMax;
-        }
-        return std::string(reinterpret_cast<const char*>(field + 1), n);
-    }
-
-    void Duplicate(std::size_t record, std::int16_t cell) {
-        Report(duplicate_, "record " + std::to_string(record + 1) + " repeats cell " +
-                               std::to_string(cell) + ", ignored (the first is kept)");
-    }
-
-  private:
-    void Report(bool& done, const std::string& text) {
-        if (done) return;
-        done = true;
-        game_.P.Warn(name_ + ": " + text);
-    }
-
-    Kest_Game& game_;
-    std::string name_;
-    std::size_t record_bytes_;
-    std::optional<std::vector<std::uint8_t>> bytes_;
-    bool missing_ = false;
-    bool cut_off_ = false;
-    bool too_long_ = false;
-    bool duplicate_ = false;
-};
 
 // Questions and signs share their layout; a sign simply has no answer field.
 void Load_Lines(Kest_Game& game, const std::string& file, bool with_answer, const char* key,
