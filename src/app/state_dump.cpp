@@ -41,11 +41,9 @@ void DumpControls(const Form& form, Json& out) {
                 pic["top"] = c->top();
                 // A fingerprint of the pixels, so a test can tell that a picture changed.
                 const Surface& surf = static_cast<const PictureBox&>(*c).surface();
-                char crc[9];
-                std::snprintf(crc, sizeof crc, "%08X",
-                              Crc32(surf.argb(), static_cast<std::size_t>(surf.width()) *
-                                                     static_cast<std::size_t>(surf.height()) * 4));
-                pic["crc32"] = std::string(crc);
+                pic["crc32"] =
+                    Crc32Hex(surf.argb(), static_cast<std::size_t>(surf.width()) *
+                                              static_cast<std::size_t>(surf.height()) * 4);
                 break;
             }
             case ControlKind::Image:

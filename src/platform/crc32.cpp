@@ -1,6 +1,7 @@
 #include "platform/crc32.h"
 
 #include <array>
+#include <cstdio>
 
 namespace vz {
 namespace {
@@ -24,6 +25,12 @@ std::uint32_t Crc32(const void* data, std::size_t size, std::uint32_t crc) {
     crc = ~crc;
     for (std::size_t i = 0; i < size; ++i) crc = kTable[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
     return ~crc;
+}
+
+std::string Crc32Hex(const void* data, std::size_t size) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", Crc32(data, size));
+    return text;
 }
 
 }  // namespace vz

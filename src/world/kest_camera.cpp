@@ -1,6 +1,5 @@
 #include "world/kest_camera.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "characters/kest_texts.h"
@@ -434,10 +433,8 @@ void Kest_Camera::Dump_State(Json& out) const {
     static const char kHex[] = "0123456789ABCDEF";
     for (int slot = 0; slot < BoardStore::kSlots; ++slot) {
         const std::uint8_t* b = boards_.Slot(slot);
-        char crc[9];
-        std::snprintf(crc, sizeof crc, "%08X", Crc32(b, BoardStore::kBoardBytes));
         Json& board = out["boards"][std::to_string(slot)];
-        board["crc32"] = std::string(crc);
+        board["crc32"] = Crc32Hex(b, BoardStore::kBoardBytes);
         // The levels in full, so a test can name the cell that differs; scratch slots by
         // their fingerprint only.
         if (slot < 1 || slot > 4) continue;
