@@ -41,27 +41,26 @@ std::int64_t WallClockMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
+// A picture of the main or the help window as a player sees it.
+std::string SavePicture(const Platform& p, const WindowArt& art, const std::string& file,
+                        const std::string& window) {
+    const bool help = window == "frmHelp";
+    const QImage img =
+        RenderForm(help ? p.help : p.main, help ? art.help_background : art.main_background);
+    return img.save(QString::fromStdString(file), "PNG") ? "" : "cannot write " + file;
 }
 
 int WriteOutputs(const Options& o, const Platform& p, const FrmMain& frm, const WindowArt* art) {
     int status = 0;
     if (!o.state_out.empty()) {
-        Json state;
-        DumpPlatform(p, state);
-        frm.Dump_State(state);
-        if (!WriteText(o.state_out, state.Dump())) {
+        if (!WriteText(o.state_out, DumpState(p, frm).Dump())) {
             std::fprintf(stderr, "vorzakh: cannot write %s\n", o.state_out.c_str());
             status = 1;
         }
     }
     if (!o.screenshot.empty() && art) {
-        const QImage img = RenderForm(p.main, art->main_background);
-        if (!img.save(QString::fromStdString(o.screenshot), "PNG")) {
-            std::fprintf(stderr, "vorzakh: cannot write %s\n", o.screenshot.c_str());
+        if (const std::string err = SavePicture(p, *art, o.screenshot, "frmMain"); !err.empty()) {
+            std::fprintf(stderr, "vorzakh: %s\n", err.c_str());
             status = 1;
         }
     }
@@ -136,10 +135,7 @@ int RunHeadless(const Options& o, const std::string& folder, int argc, char** ar
     const ShotFn shot = [&](const Platform& p, const std::string& file,
                             const std::string& window) -> std::string {
         need_pictures();
-        const bool help = window == "frmHelp";
-        const QImage img =
-            RenderForm(help ? p.help : p.main, help ? art->help_background : art->main_background);
-        return img.save(QString::fromStdString(file), "PNG") ? "" : "cannot write " + file;
+        return SavePicture(p, *art, file, window);
     };
     int status = 0;
     const RunResult r = RunHeadlessGame(cfg, events, shot, [&](Platform& p) {
@@ -218,34 +214,19 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
     HeadlessHost script;
     if (demo) {
         for (const auto& ev : demo->events) script.PushEvent(ev);
-        script.check = [&p](DemoEvent& ev) { return CheckDemoInput(p, ev); };
-        script.action = [&](const DemoEvent& ev) -> std::string {
-            if (ev.kind == DemoEvent::Kind::Dump)
-                return WriteText(ev.file, DumpState(p, frm).Dump()) ? ""
-                                                                    : "cannot write " + ev.file;
-            const bool help = ev.window == "frmHelp";
-            const QImage img = RenderForm(help ? p.help : p.main,
-                                          help ? art.help_background : art.main_background);
-            return img.save(QString::fromStdString(ev.file), "PNG") ? ""
-                                                                    : "cannot write " + ev.file;
-        };
+        AttachScript(
+            script, p, frm,
+            [&art](const Platform& pf, const std::string& file, const std::string& window) {
+                return SavePicture(pf, art, file, window);
+            });
         host.set_script(&script);
     }
     DemoRecorder recorder;
     if (!o.record.empty()) {
-        DemoHeader h;
-        h.origin = cfg.clock_origin_epoch_ms;
-        h.seed = p.rnd.state();
-        h.args = cfg.command_line;
-        h.warp = warp;
-        h.screen = std::make_pair(cfg.screen.width_px, cfg.screen.height_px);
-        if (!SnapshotSaves(p.files, o.record, h) || !recorder.Open(o.record, h)) {
+        if (!StartRecording(p, o.record, warp, recorder)) {
             std::fprintf(stderr, "vorzakh: cannot write the demo %s\n", o.record.c_str());
             return 1;
         }
-        p.loop.on_input = [&recorder](std::int64_t at, const Input& in) {
-            if (!in.form.empty()) recorder.Append(at, in);
-        };
     }
     p.loop.set_host(&host);
     p.main.on_refresh = [&host] { host.Present(); };

@@ -67,7 +67,7 @@ std::string CheckDemoInput(Platform& p, DemoEvent& ev) {
     }
 }
 
-namespace {
+namespace {}  // namespace
 
 bool WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -75,7 +75,31 @@ bool WriteText(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-}  // namespace
+void AttachScript(HeadlessHost& host, Platform& p, const FrmMain& frm, ShotFn shot) {
+    host.check = [&p](DemoEvent& ev) { return CheckDemoInput(p, ev); };
+    host.action = [&p, &frm, shot = std::move(shot)](const DemoEvent& ev) -> std::string {
+        if (ev.kind == DemoEvent::Kind::Dump)
+            return WriteText(ev.file, DumpState(p, frm).Dump()) ? "" : "cannot write " + ev.file;
+        if (!shot) return "pictures cannot be taken in this run";
+        return shot(p, ev.file, ev.window);
+    };
+}
+
+bool StartRecording(Platform& p, const std::string& path, const std::optional<Warp>& warp,
+                    DemoRecorder& recorder) {
+    DemoHeader h;
+    h.origin = p.clock.origin_epoch_ms;
+    h.seed = p.rnd.state();
+    h.args = p.args;
+    h.warp = warp;
+    h.screen = std::make_pair(p.screen.width_px, p.screen.height_px);
+    if (!SnapshotSaves(p.files, path, h) || !recorder.Open(path, h)) return false;
+    p.loop.on_input = [&recorder](std::int64_t at, const Input& in) {
+        // An input for no window only moves the clock of a replay: nothing to record.
+        if (!in.form.empty()) recorder.Append(at, in);
+    };
+    return true;
+}
 
 Json DumpState(const Platform& p, const FrmMain& frm) {
     Json state;
@@ -171,31 +195,16 @@ RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>&
 
     DemoRecorder recorder;
     if (!config.record.empty()) {
-        DemoHeader h;
-        h.origin = config.origin;
-        h.seed = p.rnd.state();
-        h.args = config.args;
-        h.warp = config.warp;
-        h.screen = std::make_pair(config.screen.width_px, config.screen.height_px);
-        if (!SnapshotSaves(p.files, config.record, h) || !recorder.Open(config.record, h)) {
+        if (!StartRecording(p, config.record, config.warp, recorder)) {
             result.status = 1;
             result.error = "cannot write " + config.record;
             return result;
         }
-        p.loop.on_input = [&recorder](std::int64_t at, const Input& in) {
-            if (!in.form.empty()) recorder.Append(at, in);
-        };
     }
 
     HeadlessHost host;
     for (const auto& ev : events) host.PushEvent(ev);
-    host.check = [&p](DemoEvent& ev) { return CheckDemoInput(p, ev); };
-    host.action = [&](const DemoEvent& ev) -> std::string {
-        if (ev.kind == DemoEvent::Kind::Dump)
-            return WriteText(ev.file, DumpState(p, frm).Dump()) ? "" : "cannot write " + ev.file;
-        if (!shot) return "pictures cannot be taken in this run";
-        return shot(p, ev.file, ev.window);
-    };
+    AttachScript(host, p, frm, shot);
     p.loop.set_host(&host);
     p.main.Load();
     if (!p.loop.quitting()) {

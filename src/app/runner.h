@@ -53,11 +53,6 @@ class SavesSandbox {
 // control, a list line named by its text); returns what is wrong with it, or "".
 std::string CheckDemoInput(Platform& p, DemoEvent& ev);
 
-// Writes a picture of the main window; returns what went wrong, or "".
-// `window` is "frmMain" or "frmHelp".
-using ShotFn =
-    std::function<std::string(const Platform&, const std::string& file, const std::string& window)>;
-
 struct RunResult {
     int status = 0;     // 0 done, 1 the events could not go on, 2 the resources are incomplete
     std::string error;  // what stopped it
@@ -66,8 +61,26 @@ struct RunResult {
     std::vector<std::string> resource_problems;
 };
 
+// Writes a picture of the main window; returns what went wrong, or "".
+// `window` is "frmMain" or "frmHelp".
+using ShotFn =
+    std::function<std::string(const Platform&, const std::string& file, const std::string& window)>;
+
+class HeadlessHost;
+
 // The game's whole state as one JSON object (see the state dump format).
 Json DumpState(const Platform& p, const FrmMain& frm);
+bool WriteText(const std::string& path, const std::string& text);
+
+// Lets a script's host check each input before it goes in and take its dumps and shots on
+// this game (`shot` may be empty: then a shot is an error).
+void AttachScript(HeadlessHost& host, Platform& p, const FrmMain& frm, ShotFn shot);
+
+// Starts a demo of this run: the header from the platform as it stands (clock origin, random
+// state, command line, screen) with the warp, the save folder copied beside the demo, then
+// every input as the loop takes it. False when the demo cannot be written.
+bool StartRecording(Platform& p, const std::string& path, const std::optional<Warp>& warp,
+                    DemoRecorder& recorder);
 
 // Runs the game headless through the events until it is idle after the last one.
 RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>& events,
