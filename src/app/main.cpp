@@ -19,7 +19,6 @@
 #include "app/qt_front.h"
 #include "app/renderer.h"
 #include "app/runner.h"
-#include "app/state_dump.h"
 #include "shell/frm_main.h"
 #include "shell/resource_set.h"
 

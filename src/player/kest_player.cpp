@@ -97,41 +97,24 @@ void Kest_Player::Set_Level(std::int16_t v) {
     fire.set_enabled(false);
     level_ = v;
     Kest_Camera& cam = *game_.Camera;
-    auto frames = [](auto set, int a, int b, int c) {
-        set(0, a);
-        set(1, b);
-        set(2, c);
-    };
-    auto fire_icon = [&cam](int i, int icon) {
-        cam.Set_FireIcon(i, static_cast<std::int16_t>(icon));
-    };
-    auto lava_icon = [&cam](int i, int icon) {
-        cam.Set_LavaIcon(i, static_cast<std::int16_t>(icon));
-    };
-    switch (v) {
-        case 1:
-            // The fire of level 1 only burns in the cut-scenes, which drive it themselves.
-            frames(fire_icon, 27, 37, 38);
-            break;
-        case 2:
-            frames(fire_icon, 27, 72, 79);
-            cam.Set_FirePosition(0);
-            fire.set_interval(100);
-            fire.set_enabled(true);
-            break;
-        case 3:
-        case 4:
-            if (v == 3)
-                frames(lava_icon, 16, 61, 62);
-            else
-                frames(lava_icon, 16, 62, 63);
-            cam.Set_LavaPosition(0);
-            fire.set_interval(800);
-            fire.set_enabled(true);
-            break;
-        default:
-            break;
+    // The three frames of each level's fire or lava.
+    static constexpr std::int16_t kFrames[5][3] = {
+        {0, 0, 0}, {27, 37, 38}, {27, 72, 79}, {16, 61, 62}, {16, 62, 63}};
+    if (v < 1 || v > 4) return;
+    for (int i = 0; i < 3; ++i) {
+        if (v <= 2)
+            cam.Set_FireIcon(i, kFrames[v][i]);
+        else
+            cam.Set_LavaIcon(i, kFrames[v][i]);
     }
+    // The fire of level 1 only burns in the cut-scenes, which drive it themselves.
+    if (v == 1) return;
+    if (v == 2)
+        cam.Set_FirePosition(0);
+    else
+        cam.Set_LavaPosition(0);
+    fire.set_interval(v == 2 ? 100 : 800);
+    fire.set_enabled(true);
 }
 
 void Kest_Player::Set_Dead(bool v) {
