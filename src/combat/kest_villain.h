@@ -2,19 +2,64 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/json.h"
+
 namespace vz {
 
-// The foes. Until their turns exist no foe is ever woken, so none is on screen.
+class Kest_Game;
+
+// The one foe of the game: at most one foe is active at a time, chosen by its key when it is
+// woken ("TEST1".."TEST5" for the five lesser demons, "VORZAKH", "HAIRY", "SCARY", "AZAROTH",
+// "KERBEROS", "ABADDON"). It takes a turn after every command while it is on screen.
 class Kest_Villain {
   public:
+    explicit Kest_Villain(Kest_Game& game);
+
+    // The key as woken, in upper case, and in proper case for messages and the foe panel.
+    std::string Name() const;
+    const std::string& NameProper() const { return name_proper_; }
+
     bool Activated = false;
-    bool OnScreen = false;
-    std::int16_t SX = 0;
-    std::int16_t SY = 0;
-    // The foe's move after each command key while it is on screen.
-    void TakeATurn() {}
-    // Wakes a foe by its name.
-    void Activate(const std::string& /*sName*/) {}
+    bool OnScreen() const { return on_screen_; }
+    // Taking a foe off the screen puts it to rest: a living demon goes home, the foe panel
+    // hides, the demon timer stops and a bolt still showing is hidden.
+    void Set_OnScreen(bool bValue);
+
+    std::int16_t SX = 0, SY = 0;  // view units, 16 a column and 12 a row
+    std::int16_t LX = 0, LY = 0;  // board cell: row, column
+    std::int16_t Str = 0;
+    std::int16_t MaxDamage = 0, MinDamage = 0;
+    std::int16_t Distance = 0;
+    std::int16_t MissLow = 0, MissHigh = 0;
+    std::int16_t Icon = 0;
+    std::int16_t Under = 0;
+    std::string Facing = "SOUTH";
+    bool Adjacent = false;
+    bool IsDemon = false;
+    bool AxisToggle = true;
+
+    void Update_Screen();
+    void Activate(const std::string& sVillainName);
+    void TakeDamage(std::int16_t iHowMuch);
+    double Attack_Strength();
+    void TakeATurn();
+    // Off the screen without going through the rest above (the field only).
+    void DeActivate() { on_screen_ = false; }
+    void Vorz_FillLava();
+    void Vorz_ForceField(bool bUp);
+    void Protect_Vorzakh();
+
+    void Dump_State(Json& out) const;
+
+  private:
+    void Materialize(std::int16_t sx, std::int16_t sy, std::int16_t lx, std::int16_t ly);
+    void Load_DemonData(const std::string& data);
+    void Show_Panel(bool visible);
+
+    Kest_Game& game_;
+    std::string name_;
+    std::string name_proper_;
+    bool on_screen_ = false;
 };
 
 // The wand's magic; its flight is still to come.

@@ -35,7 +35,7 @@ Kest_Game::Kest_Game(Platform& platform, FrmMain* main, std::vector<std::string>
     Trace("create Oracle");
     Actor = std::make_unique<Kest_Character>();
     Trace("create Actor");
-    Villain = std::make_unique<Kest_Villain>();
+    Villain = std::make_unique<Kest_Villain>(*this);
     Trace("create Villain");
     Intro = std::make_unique<Kest_IntroExtro>();
     Trace("create Intro");
@@ -161,9 +161,7 @@ void Kest_Game::Dump_State(Json& out) const {
     o["CurrentStory"] = Oracle->CurrentStory();
     o["CurrentPage"] = Oracle->CurrentPage();
     o["pages"] = static_cast<int>(Oracle->Story.size());
-    Json& v = out["villain"];
-    v["Activated"] = Villain->Activated;
-    v["OnScreen"] = Villain->OnScreen;
+    Villain->Dump_State(out);
     Player->Dump_State(out);
     Camera->Dump_State(out);
 }

@@ -91,7 +91,7 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         cam.Set_Caption("Restarting...", true, 0);
         // No foe of the old game may follow the hero into the new one.
         g.Villain->Activated = false;
-        g.Villain->OnScreen = false;
+        g.Villain->Set_OnScreen(false);
         New_Game(true);
         g.Audio->Play_Stop();
         hero.Reset();
@@ -110,7 +110,7 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         return;
     }
     if (key == kF3) {
-        if (g.Villain->OnScreen && !hero.Dead()) {
+        if (g.Villain->OnScreen() && !hero.Dead()) {
             cam.Set_Caption("You cannot load or save during battle!", true, kRed);
             return;
         }
@@ -129,7 +129,7 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
 
     PictureBox& map = frm.Pic("picMap");
     if (key == 'M') {
-        if (g.Villain->OnScreen) {
+        if (g.Villain->OnScreen()) {
             cam.Set_Caption("You cannot view the map in battle!", true, kRed);
         } else if ((hero.Get_MapCode() & hero.Get_MapLevel()) == hero.Get_MapLevel()) {
             if (!map.visible()) {
@@ -211,7 +211,7 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         return;
     }
     if (!Command_Key(key)) return;
-    if (Game && g.Villain->OnScreen) g.Villain->TakeATurn();
+    if (Game && g.Villain->OnScreen()) g.Villain->TakeATurn();
 }
 
 // The command keys of play; false when the key stops there (no foe's turn).
@@ -256,7 +256,7 @@ bool FrmMain::Command_Key(std::int16_t key) {
             }
             break;
         case kF5:
-            if (g.Villain->OnScreen)
+            if (g.Villain->OnScreen())
                 cam.Set_Caption("You cannot load or save during battle!", true, kRed);
             else
                 g.Save_Quick();

@@ -75,7 +75,7 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
 
     const int c = Get_Location(tr, tc, 0);
     const Kest_Villain& foe = *game_.Villain;
-    if (foe.OnScreen && foe.SX == tx && foe.SY == ty) return false;
+    if (foe.OnScreen() && foe.SX == tx && foe.SY == ty) return false;
     if (c < 2 || c > 80) return false;
 
     const int level = hero.Level();

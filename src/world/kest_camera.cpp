@@ -342,7 +342,7 @@ void Kest_Camera::State_Location(std::int16_t row, std::int16_t column,
         case 1086:
             if (level == 4)
                 say("The Secret Chamber of Nostradamus");
-            else if (level == 3 && !game_.Villain->OnScreen)
+            else if (level == 3 && !game_.Villain->OnScreen())
                 say("The Chamber of the Demon Vorzakh");
             break;
         case 1112:

@@ -246,9 +246,9 @@ TEST_F(PlayTest, TheEdgeKillsAndF1StartsAgain) {
     EXPECT_EQ(hero().LY, 21);
     EXPECT_FALSE(cam().ProjectileMode);
 
-    run.game().Villain->OnScreen = true;  // a foe that saw him die stays in the old game
+    run.game().Villain->Set_OnScreen(true);  // a foe that saw him die stays in the old game
     Press(kF1);
-    EXPECT_FALSE(run.game().Villain->OnScreen);
+    EXPECT_FALSE(run.game().Villain->OnScreen());
     EXPECT_FALSE(hero().Dead());
     EXPECT_FALSE(run.game().GameOver);
     EXPECT_FALSE(frm().Fra("fraLoadSave").visible());
@@ -386,7 +386,7 @@ TEST_F(PlayTest, TheMapNeedsItsScrollExceptForFiveAndAnyKeyClosesIt) {
     Press(kEsc);
     Press('M');
     EXPECT_TRUE(map.visible());
-    run.game().Villain->OnScreen = true;
+    run.game().Villain->Set_OnScreen(true);
     Press('M');  // closes it (any key), then refuses in battle
     EXPECT_FALSE(map.visible());
     EXPECT_EQ(Message(), "You cannot view the map in battle!");
