@@ -64,6 +64,8 @@ ContentSet goodSet() {
     for (int cell : {8864, 8405, 1866}) set.questions[1].push_back({cell, "MAN"});
     set.questions[2].push_back({2896, "TWO WORDS"});
     set.signs = {4804, 4440, 6860, 8007};
+    set.signTexts = {{4804, "A sign.\n"}, {6860, "His name is Venmel.\n"}};
+    set.oracleText = "Ask me of AZAROTH.\n";
     // The named puzzles' records, byte for byte as the level plan gives them.
     set.buttons[2] = buttonsFromHex(
         "7f 1c 00 06 00 00 00 00 00 00 00 06 00 00 00 00 00 00 00 06 00 00 00 00 00 00 "
@@ -199,6 +201,12 @@ TEST(LevelCheck, EachPlantedFaultIsReportedAtItsCell) {
          Kind::Approach, 2, 22, 30},
         {"a button set with a wall to the south", [](ContentSet& s) { board(s, 1).set(11, 10, 1); },
          Kind::Approach, 1, 10, 10},
+        {"Azaroth's name in the Oracle's stories",
+         [](ContentSet& s) { s.oracleText += "His name is VENMEL.\n"; }, Kind::SoftLock, 0, 0, 0},
+        {"Azaroth's name on a sign before the Hammer",
+         [](ContentSet& s) { s.signTexts[4804] = "say venmel\n"; }, Kind::SoftLock, 0, 47, 20},
+        {"the sign behind the Hammer without the name",
+         [](ContentSet& s) { s.signTexts[6860] = "Nothing.\n"; }, Kind::SoftLock, 2, 66, 100},
         {"a code without a map colour", [](ContentSet& s) { s.mapColours[4]->erase(1); },
          Kind::MapColour, 4, 1, 1},
     };
@@ -260,10 +268,15 @@ TEST(LevelCheckFiles, RecordsCompiledFromTextReadBack) {
     EXPECT_EQ(questions[0].cell, 2896);
     EXPECT_EQ(questions[0].answer, "TWO WORDS");
     EXPECT_EQ(parseSigns(out[1].bytes), std::vector<int>{8007});
+    EXPECT_EQ(parseSignTexts(out[1].bytes), (std::map<int, std::string>{{8007, "S\n\n\n\n"}}));
     const auto buttons = parseButtons(out[2].bytes);
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0].cell, 3500);
     EXPECT_EQ(buttons[0].scripts[1], (Script{9, 2, 27, 70, 39, 67, 0}));
+    const auto oracle =
+        compileText(".texts", "oracle Resources/$WinDiPa.DAT\npage DEMON\n\"a\"\n\"b\"\n");
+    ASSERT_EQ(oracle.size(), 1u);
+    EXPECT_EQ(parseOracleText(oracle[0].bytes), "a\nb\n\n");
     EXPECT_EQ(parseMapColours(std::string(out[3].bytes.begin(), out[3].bytes.end())),
               (std::map<int, int>{{1, 7}, {80, 14}}));
 }

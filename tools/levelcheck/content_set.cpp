@@ -12,6 +12,7 @@ constexpr std::size_t kQuestionRecord = 207;  // cell, four 41-byte lines, the a
 constexpr std::size_t kSignRecord = 166;      // cell, four 41-byte lines
 constexpr std::size_t kButtonsRecord = 26;    // cell, three 8-byte button lists
 constexpr std::size_t kTextField = 41;        // a length byte and 40 characters
+constexpr std::size_t kOracleRecord = 124;    // story number, three 41-byte lines
 
 int signed16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)));
@@ -43,6 +44,25 @@ std::vector<int> parseSigns(const std::vector<std::uint8_t>& bytes) {
     std::vector<int> out;
     for (std::size_t at = 0; at + kSignRecord <= bytes.size(); at += kSignRecord)
         out.push_back(signed16(bytes, at));
+    return out;
+}
+
+std::map<int, std::string> parseSignTexts(const std::vector<std::uint8_t>& bytes) {
+    std::map<int, std::string> out;
+    for (std::size_t at = 0; at + kSignRecord <= bytes.size(); at += kSignRecord) {
+        std::string text;
+        for (std::size_t line = 0; line < 4; ++line)
+            text += textField(bytes, at + 2 + line * kTextField) + "\n";
+        out[signed16(bytes, at)] += text;
+    }
+    return out;
+}
+
+std::string parseOracleText(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    for (std::size_t at = 0; at + kOracleRecord <= bytes.size(); at += kOracleRecord)
+        for (std::size_t line = 0; line < 3; ++line)
+            out += textField(bytes, at + 1 + line * kTextField) + "\n";
     return out;
 }
 
@@ -86,6 +106,9 @@ std::string questionsPath(int level) {
 std::string signsPath() {
     return "Resources/$TellMe.DAT";
 }
+std::string oraclePath() {
+    return "Resources/$WinDiPa.DAT";
+}
 std::string buttonsPath(int level) {
     return "Resources/$Traps" + std::to_string(level) + ".DAT";
 }
@@ -125,7 +148,11 @@ ContentSet loadProgramFolder(const std::filesystem::path& folder) {
         if (auto bytes = read(mapColoursPath(level)))
             set.mapColours[l] = parseMapColours(std::string(bytes->begin(), bytes->end()));
     }
-    if (auto bytes = read(signsPath())) set.signs = parseSigns(*bytes);
+    if (auto bytes = read(signsPath())) {
+        set.signs = parseSigns(*bytes);
+        set.signTexts = parseSignTexts(*bytes);
+    }
+    if (auto bytes = read(oraclePath())) set.oracleText = parseOracleText(*bytes);
     return set;
 }
 

@@ -61,6 +61,8 @@ struct ContentSet {
     std::array<std::optional<Board>, 6> boards;
     std::array<std::vector<Question>, 5> questions;  // index = level
     std::vector<int> signs;                          // sign cells, one file for all levels
+    std::map<int, std::string> signTexts;            // sign cell -> its four lines, joined
+    std::string oracleText;                          // every line of the Oracle's stories
     std::array<std::vector<Buttons>, 5> buttons;     // index = level; empty slots left out
     std::array<std::optional<std::map<int, int>>, 5> mapColours;  // code -> palette colour
     std::vector<std::string> missingFiles;  // paths relative to the program folder
@@ -70,6 +72,9 @@ struct ContentSet {
 Board parseBoard(const std::vector<std::uint8_t>& bytes);
 std::vector<Question> parseQuestions(const std::vector<std::uint8_t>& bytes);
 std::vector<int> parseSigns(const std::vector<std::uint8_t>& bytes);
+std::map<int, std::string> parseSignTexts(const std::vector<std::uint8_t>& bytes);
+// The text fields of the Oracle's story records (each line followed by a newline).
+std::string parseOracleText(const std::vector<std::uint8_t>& bytes);
 std::vector<Buttons> parseButtons(const std::vector<std::uint8_t>& bytes);
 std::map<int, int> parseMapColours(const std::string& text);
 
@@ -77,6 +82,7 @@ std::map<int, int> parseMapColours(const std::string& text);
 std::string boardPath(int slot);
 std::string questionsPath(int level);
 std::string signsPath();
+std::string oraclePath();
 std::string buttonsPath(int level);
 std::string mapColoursPath(int level);
 std::string sheetPath(int slot);

@@ -179,6 +179,8 @@ const std::set<std::pair<int, std::pair<int, int>>> kOpenEdgeCells = {{2, {1, 98
 
 // The demon sign needs no record: it sets a new flame sequence instead of showing text.
 const std::set<std::pair<int, int>> kSignsWithoutRecord = {{2, 2946}};
+constexpr const char* kSecretWord = "VENMEL";
+constexpr int kSecretWordSign = 6860;  // level 2 (66,100), behind the Hammer
 
 // Button sets that may stand without a record (they answer "These buttons don't appear to
 // be working..."). None at present.
@@ -267,6 +269,7 @@ class Checker {
         ladderRules();
         questionRules();
         signRules();
+        secretWordRules();
         buttonRules();
         borderRule();
         approachRule();
@@ -479,6 +482,31 @@ class Checker {
                                      " (one is read)");
             }
         }
+    }
+
+    // Spelling Azaroth's name shuts the hero in with him, and only the Hammer breaks out; so
+    // the name may be taught only by the sign behind the Hammer, which the Hammer hides from
+    // the wand until it is taken.
+    void secretWordRules() {
+        auto holds = [](std::string text) {
+            for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return text.find(kSecretWord) != std::string::npos;
+        };
+        if (holds(set_.oracleText))
+            add(Kind::SoftLock, Need::Required, 0, 0, 0,
+                std::string("the Oracle's stories tell Azaroth's name ") + kSecretWord +
+                    ", which only the sign behind the Hammer may teach");
+        for (const auto& [cell, text] : set_.signTexts)
+            if (cell != kSecretWordSign && holds(text))
+                add(Kind::SoftLock, Need::Required, 0, rowOf(cell), columnOf(cell),
+                    std::string("this sign tells Azaroth's name ") + kSecretWord +
+                        ", which only the sign behind the Hammer may teach");
+        if (!set_.signTexts.empty() &&
+            !(set_.signTexts.count(kSecretWordSign) && holds(set_.signTexts.at(kSecretWordSign))))
+            add(Kind::SoftLock, Need::Required, 2, rowOf(kSecretWordSign),
+                columnOf(kSecretWordSign),
+                std::string("the sign behind the Hammer does not teach ") + kSecretWord +
+                    ": Azaroth can never be reached");
     }
 
     // Every sign (67) has one record in the sign file; signs are found by cell number
@@ -717,9 +745,9 @@ class Checker {
 }  // namespace
 
 const char* kindName(Kind kind) {
-    static const char* names[kKindCount] = {"file",        "fixed cell", "placement", "pattern",
-                                            "ladder",      "question",   "sign",      "buttons",
-                                            "view origin", "border",     "approach",  "map colour"};
+    static const char* names[kKindCount] = {
+        "file",    "fixed cell",  "placement", "pattern",  "ladder",     "question", "sign",
+        "buttons", "view origin", "border",    "approach", "map colour", "soft lock"};
     return names[static_cast<int>(kind)];
 }
 

@@ -22,8 +22,9 @@ enum class Kind {
     Border,      // a walkable cell on the outer edge of a level
     Approach,    // a person or button set whose stand cell is missing or in another view
     MapColour,   // a code used on a level without a colour for the level map
+    SoftLock,    // something lets the hero shut himself in for good
 };
-constexpr int kKindCount = 12;
+constexpr int kKindCount = 13;
 const char* kindName(Kind kind);
 
 // How firmly a rule holds: Required rules make the game misbehave when broken; Proposal
