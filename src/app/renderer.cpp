@@ -209,7 +209,10 @@ void PaintForm(QPainter& p, const Form& form, const QImage& background, const QR
                 break;
             case ControlKind::Image: {
                 const Surface& s = static_cast<const ImageBox&>(*c).picture();
-                if (s.width() > 0) p.drawImage(r.topLeft(), WithKeyColor(SurfaceImage(s)));
+                // A picture larger than its control (a bolt at the view's edge) is cut to it.
+                if (s.width() > 0 && r.width() > 0 && r.height() > 0)
+                    p.drawImage(r.topLeft(), WithKeyColor(SurfaceImage(s)),
+                                QRect(0, 0, r.width(), r.height()));
                 break;
             }
             case ControlKind::Timer:

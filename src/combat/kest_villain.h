@@ -48,24 +48,33 @@ class Kest_Villain {
     void Vorz_FillLava();
     void Vorz_ForceField(bool bUp);
     void Protect_Vorzakh();
+    // Whether a blow or a bolt at (row, column) meets this foe: it is awake, on screen, and
+    // stands there. A foe's picture left on the board after it died is only a picture.
+    bool Stands_At(std::int16_t row, std::int16_t column) const;
+
+    // The chase and the aim: a direction word, or "" when there is none.
+    std::string Choose_Direction(bool bLineOnly);
+    bool Can_Step(const std::string& sDirection) const;
 
     void Dump_State(Json& out) const;
 
   private:
     void Materialize(std::int16_t sx, std::int16_t sy, std::int16_t lx, std::int16_t ly);
     void Load_DemonData(const std::string& data);
+    void Move_Step();
+    void Attack_Hero();
+    void Ranged_Attack(bool bWindUp);
+    bool Demon_FieldDown() const;
+    void Build_Walls();
+    void Raise_Walls() { Build_Walls(); }
     void Show_Panel(bool visible);
+    bool Hero_Adjacent() const;
+    void Kill_Hero();
 
     Kest_Game& game_;
     std::string name_;
     std::string name_proper_;
     bool on_screen_ = false;
-};
-
-// The wand's magic; its flight is still to come.
-class Kest_Projectile {
-  public:
-    std::int16_t IconIndex = 0;
 };
 
 }  // namespace vz

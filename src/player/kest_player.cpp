@@ -217,6 +217,7 @@ void Kest_Player::Drink_Vial() {
 }
 
 void Kest_Player::Take_Damage(std::int16_t iMaxDamage) {
+    const bool was_dead = dead_;
     const std::int32_t damage =
         iMaxDamage + static_cast<std::int32_t>(std::floor(iMaxDamage * game_.P.rnd.Next() + 1));
     Str = Clamp16(static_cast<std::int32_t>(Str) - damage);
@@ -225,7 +226,8 @@ void Kest_Player::Take_Damage(std::int16_t iMaxDamage) {
         Set_Dead(true);
     }
     game_.P.main.Lbl("lblStr").set_caption(std::to_string(Str));
-    if (dead_ && game_.Main) game_.Main->Player_Killed();
+    // One death, one death sequence.
+    if (dead_ && !was_dead && game_.Main) game_.Main->Player_Killed();
 }
 
 void Kest_Player::Reset() {

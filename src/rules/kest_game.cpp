@@ -4,6 +4,7 @@
 
 #include "characters/kest_oracle.h"
 #include "characters/kest_texts.h"
+#include "combat/kest_projectile.h"
 #include "combat/kest_villain.h"
 #include "platform/platform.h"
 #include "player/kest_inventory.h"
@@ -162,6 +163,7 @@ void Kest_Game::Dump_State(Json& out) const {
     o["CurrentPage"] = Oracle->CurrentPage();
     o["pages"] = static_cast<int>(Oracle->Story.size());
     Villain->Dump_State(out);
+    Camera->Projectile->Dump_State(out);
     Player->Dump_State(out);
     Camera->Dump_State(out);
 }

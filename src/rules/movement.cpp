@@ -1,5 +1,7 @@
 // The hero's four steps, what lies underfoot, and the level map.
 #include "characters/kest_texts.h"
+#include "combat/kest_projectile.h"
+#include "combat/kest_villain.h"
 #include "platform/platform.h"
 #include "player/kest_player.h"
 #include "rules/kest_game.h"
@@ -61,7 +63,8 @@ void Kest_Game::Step(const char* direction, int dsx, int dsy) {
     }
     // A step north may have started the ending, which owns the view from then on.
     if (!(dsy < 0 && Intro->ClassMode == "EXTRO")) {
-        cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+        // A hero killed by what he walked into stays gone from the view.
+        if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
         hero.Under = cam.Get_Location(hero.LX, hero.LY, 0);
         if (!hero.Dead()) {
             Sort_Villains(Cell_Number(hero.LX, hero.LY));
@@ -121,6 +124,7 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
             cam.Draw_Icon(hero.SX, hero.SY, 6);
             cam.Set_Caption("You've fallen into the abyss!", true, RGB(255, 255, 0));
             Sound->Pit_Fall();
+            if (Villain->OnScreen()) Villain->Set_OnScreen(false);
             hero.Set_Level(3);
             hero.LX = 28;
             hero.LY = 7;
@@ -178,9 +182,11 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
     }
 }
 
-void Kest_Game::Fire_Wand(const std::string& /*sDirection*/) {
-    // The wand's flight is still to come; the shot is spent so the game does not wait on it.
-    Camera->ProjectileMode = false;
+void Kest_Game::Fire_Wand(const std::string& sDirection) {
+    const Kest_Player& hero = *Player;
+    Kest_Projectile& bolt = *Camera->Projectile;
+    bolt.IconIndex = 0;
+    bolt.Fire("PLAYER", sDirection, hero.LX, hero.LY, hero.SX, hero.SY);
 }
 
 // ----------------------------------------------------------------------------------------

@@ -211,7 +211,8 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         return;
     }
     if (!Command_Key(key)) return;
-    if (Game && g.Villain->OnScreen()) g.Villain->TakeATurn();
+    // A hero who died in his own step gives the foe no further turn.
+    if (Game && g.Villain->OnScreen() && !hero.Dead()) g.Villain->TakeATurn();
 }
 
 // The command keys of play; false when the key stops there (no foe's turn).

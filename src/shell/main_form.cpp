@@ -171,8 +171,9 @@ void Design_frmMain(Form& frm) {
     for (const auto& [name, ms] : timers) frm.Add<Timer>(name).set_interval(ms);
 
     Place<ImageBox>(frm, "imgHandCursor", nullptr, 0, 0, 32, 32).set_visible(false);
+    // The bolts fly inside the view, placed in its own pixels.
     for (int i = 0; i < 3; ++i)
-        Place<ImageBox>(frm, ("imgIcoProjectile(" + std::to_string(i) + ")").c_str(), nullptr, 0, 0,
+        Place<ImageBox>(frm, ("imgIcoProjectile(" + std::to_string(i) + ")").c_str(), &view, 0, 0,
                         32, 32)
             .set_visible(false);
 }

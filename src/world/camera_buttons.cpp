@@ -206,9 +206,9 @@ void Kest_Camera::Hurt_Trap(const char* what) {
     Set_Caption(what, true, 0);
     game_.Sound->Bam();
     hero.Take_Damage(500);
+    // Take_Damage has already run the death sequence for a death it caused, and a dead hero
+    // is not drawn again.
     Draw_Hero();
-    // Take_Damage has already run the death sequence for a death it caused; running it a
-    // second time would only repeat the sound and the panel.
 }
 
 void Kest_Camera::Silent_Change(std::int16_t row, std::int16_t column, std::int16_t code) {

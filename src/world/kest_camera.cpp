@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "characters/kest_texts.h"
+#include "combat/kest_projectile.h"
 #include "combat/kest_villain.h"
 #include "platform/crc32.h"
 #include "platform/platform.h"
@@ -27,7 +28,7 @@ Kest_Camera::Kest_Camera(Kest_Game& game) : game_(game) {
 
     Questions = std::make_unique<Kest_Questions>(game_);
     game_.Trace("create Camera.Questions");
-    Projectile = std::make_unique<Kest_Projectile>();
+    Projectile = std::make_unique<Kest_Projectile>(game_);
     game_.Trace("create Camera.Projectile");
     Signs = std::make_unique<Kest_Signs>(game_);
     game_.Trace("create Camera.Signs");

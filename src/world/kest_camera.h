@@ -108,6 +108,8 @@ class Kest_Camera {
     // Sets the hero on the partner of the pad at `loc` (nothing for any other cell).
     void Jump_To(std::int16_t loc);
     void Sword_Gargoyle();
+    // The hot block is broken: lava floods Azaroth's chamber and ends him.
+    void Fill_Lava();
 
     // --- animations, driven by tmrFire and tmrDemon ---
     void Animate_Fire();
@@ -165,6 +167,11 @@ class Kest_Camera {
     void Hammer_Attack(const std::string& direction, std::int16_t row, std::int16_t column,
                        std::int16_t x, std::int16_t y);
     void Slide_Wall(std::int16_t loc, bool& opened);
+    // A sword or hammer blow at one of the arena's gargoyles: `strength` left, its dead flag.
+    void Hit_Gargoyle(std::int16_t& strength, int flag, int loss, std::int16_t code,
+                      std::int16_t row, std::int16_t column, std::int16_t x, std::int16_t y);
+    // A hero's blow at the foe on (row, column); nothing when no awake foe stands there.
+    void Strike_Foe(std::int16_t row, std::int16_t column);
     void Draw_Hero();
     // The button scripts' operations.
     void Hurt_Trap(const char* what);
