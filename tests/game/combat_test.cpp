@@ -542,6 +542,17 @@ TEST_F(CombatTest, ALadderOrARestartPutsTheDemonToRestAtHome) {
     EXPECT_EQ(cam().Get_Location(69, 99, 3), 2);
     EXPECT_EQ(cam().Get_Location(68, 98, 3), 21);
     EXPECT_EQ(foe().LX, 68);
+    // A restart from the death panel rests a named foe too: its panel goes.
+    Warp(3, 14, 4);
+    foe().Activate("HAIRY");
+    hero().Str = 1;
+    hero().Take_Damage(10);
+    ASSERT_TRUE(hero().Dead());
+    Press(kF1);
+    EXPECT_FALSE(hero().Dead());
+    EXPECT_FALSE(foe().OnScreen());
+    EXPECT_FALSE(foe().Activated);
+    EXPECT_FALSE(frm().Lbl("lblFoeName").visible());
 }
 
 // ---------------------------------------------------------------------------------------
