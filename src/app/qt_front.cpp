@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -424,22 +425,37 @@ NextEvent QtHost::NextScripted(std::int64_t now, std::int64_t limit, bool idle) 
 
 NextEvent QtHost::Next(std::int64_t now, std::int64_t limit, bool idle) {
     if (script_) return NextScripted(now, limit, idle);
+    // The wall time that passed since the game clock last stood level with it (drawing,
+    // a late timer) counts towards this wait, so a run of short waits such as a bolt's
+    // flight keeps the wall clock's pace. Never more than a moment is given back.
+    // (Microseconds: a flight's 48 waits of 3 ms would lose whole milliseconds to rounding.)
+    constexpr std::int64_t kMaxCatchUpUs = 250000;
+    auto wall_us = [this] { return wall_.nsecsElapsed() / 1000; };
+    const std::int64_t behind = now == resumed_game_ ? wall_us() - resumed_wall_us_ : 0;
+    const std::int64_t credit = std::clamp<std::int64_t>(behind, 0, kMaxCatchUpUs);
     QElapsedTimer waited;
     waited.start();
     NextEvent ev;
+    // The game clock stands level with the wall again at `game_time`.
+    auto caught_up = [&](std::int64_t game_time, std::int64_t at_us) {
+        resumed_game_ = game_time;
+        resumed_wall_us_ = wall_us() - std::max<std::int64_t>(0, at_us - game_time * 1000);
+    };
     for (;;) {
-        const qint64 elapsed = waited.elapsed();
-        std::int64_t t = now + elapsed;
+        const std::int64_t at_us = now * 1000 + waited.nsecsElapsed() / 1000 + credit;
+        std::int64_t t = at_us / 1000;
         if (limit != kNever && t > limit) t = limit;
         if (!inputs_.empty()) {
             ev.what = NextEvent::What::Input;
             ev.time = t;
             ev.input = inputs_.front();
             inputs_.pop_front();
+            caught_up(t, at_us);
             return ev;
         }
-        if (limit != kNever && now + elapsed >= limit) {
+        if (limit != kNever && at_us >= limit * 1000) {
             ev.what = NextEvent::What::TimeReached;
+            caught_up(limit, at_us);
             return ev;
         }
         QEventLoop loop;
@@ -447,8 +463,10 @@ NextEvent QtHost::Next(std::int64_t now, std::int64_t limit, bool idle) {
         timer.setTimerType(Qt::PreciseTimer);
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        if (limit != kNever)
-            timer.start(static_cast<int>(std::min<std::int64_t>(limit - now - elapsed, 1 << 30)));
+        if (limit != kNever) {
+            const std::int64_t left_ms = (limit * 1000 - at_us + 999) / 1000;
+            timer.start(static_cast<int>(std::min<std::int64_t>(left_ms, 1 << 30)));
+        }
         waiting_ = &loop;  // Post() ends the wait as soon as an input arrives
         loop.exec();
         waiting_ = nullptr;

@@ -89,6 +89,11 @@ class QtHost : public Host {
     std::deque<Input> inputs_;
     QElapsedTimer wall_;
     qint64 last_frame_ms_ = -1000;
+    // Where the game clock last caught up with the wall clock: the game time a wait ended
+    // at (or an input went in at) and the wall time that belonged to it. Drawing between
+    // two waits takes wall time but no game time; the next wait gives that time back.
+    std::int64_t resumed_game_ = -1;
+    std::int64_t resumed_wall_us_ = 0;
     QMessageBox* box_ = nullptr;
     QEventLoop* waiting_ = nullptr;
     bool activated_once_ = false;
