@@ -65,6 +65,8 @@ const Stone* Find_Stone(std::int16_t code) {
 
 // Nostradamus stands at (96, 36); the two places above him take part in his scenes.
 constexpr std::int16_t kNostX = 96, kNostY = 36;
+// Every Adept appears in the middle column of the view.
+constexpr std::int16_t kAdeptX = 96;
 
 }  // namespace
 
@@ -77,12 +79,6 @@ struct Kest_Character::Adept {
     std::int16_t adept_y;
     std::int16_t question_row, question_column;
 };
-
-namespace {
-
-constexpr std::int16_t kAdeptX = 96;
-
-}  // namespace
 
 bool Kest_Character::Flag(int slot) const {
     return game_.Player->Get_Inventory(slot) == "*";
