@@ -91,7 +91,6 @@ class Kest_Game {
     void Sort_Balls(std::int16_t /*loc*/) {}
     void Sort_Bookshelves(std::int16_t /*loc*/) {}
     void Walkway_toHammer() {}
-    void Azaroth_InLava(std::int16_t /*x*/, std::int16_t /*y*/) {}
     void Demon_Torch(std::int16_t /*code*/) {}
     void Read_DemonSign(bool /*bShow*/) {}
     void Sort_GemHolders(std::int16_t /*loc*/) {}

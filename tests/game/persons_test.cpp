@@ -530,10 +530,12 @@ TEST_F(PersonsTest, ADemonPutAsideForAnotherGoesHome) {
     WarpTo(3, 43, 91);
     Press(kRight);  // demon 4 wakes
     ASSERT_EQ(foe().Name(), "TEST4");
-    // As if it had come out of its pen.
+    // Say it has come out of its pen onto a cell of floor 6.
     cam().Set_Location(34, 98, 6, 0);
+    cam().Set_Location(foe().LX, foe().LY, foe().Under, 0);
     foe().LX = 36;
     foe().LY = 98;
+    foe().Under = 6;
     cam().Set_Location(36, 98, 21, 0);
     WarpTo(3, 55, 6);
     Press(kRight);  // demon 1's cell
