@@ -197,6 +197,28 @@ std::optional<Warp> ParseWarp(const std::string& text) {
     return w;
 }
 
+std::string CheckHeroWord(const std::string& word) {
+    const auto eq = word.find('=');
+    const std::string name = word.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : word.substr(eq + 1);
+    std::int64_t v = 0;
+    if (name == "money" || name == "vials" || name == "str" || name == "maxstr") {
+        if (eq != std::string::npos && ParseInt(value, 0, 32767, v)) return "";
+        return "expected " + name + "=NUMBER (0 to 32767)";
+    }
+    if (name == "set" || name == "clear") {
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t comma = value.find(',', start);
+            if (eq == std::string::npos || !ParseInt(value.substr(start, comma - start), 0, 50, v))
+                return "expected " + name + "=SLOT,SLOT... (quest slots 0 to 50)";
+            if (comma == std::string::npos) return "";
+            start = comma + 1;
+        }
+    }
+    return "\"" + word + "\" is not a hero setting (money, vials, str, maxstr, set, clear)";
+}
+
 std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
     Demo demo;
     bool magic = false;
@@ -234,7 +256,7 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
         std::int64_t v = 0;
         // Header lines come before the first event.
         if (w0 == "origin" || w0 == "seed" || w0 == "args" || w0 == "screen" || w0 == "warp" ||
-            w0 == "saves") {
+            w0 == "hero" || w0 == "saves") {
             if (events_started) return fail("\"" + w0 + "\" belongs before the first event");
             if (w0 == "origin") {
                 if (tok.size() != 2 || !ParseInt(tok[1].text, 0, 32503680000000, v))
@@ -261,6 +283,12 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
                 if (tok.size() == 2) warp = ParseWarp(tok[1].text);
                 if (!warp) return fail("expected \"warp LEVEL,ROW,COLUMN\" (1-4, 1-88, 1-104)");
                 demo.header.warp = warp;
+            } else if (w0 == "hero") {
+                for (std::size_t i = 1; i < tok.size(); ++i) {
+                    const std::string problem = CheckHeroWord(tok[i].text);
+                    if (!problem.empty()) return fail(problem);
+                    demo.header.hero.push_back(tok[i].text);
+                }
             } else {
                 if (tok.size() != 3 || !ParseInt(tok[2].text, 0, 0xFFFFFFFF, v))
                     return fail("expected \"saves FOLDER CRC\"");
@@ -419,6 +447,11 @@ std::string FormatHeader(const DemoHeader& h) {
     if (h.warp)
         out += "warp " + std::to_string(h.warp->level) + "," + std::to_string(h.warp->row) + "," +
                std::to_string(h.warp->column) + "\n";
+    if (!h.hero.empty()) {
+        out += "hero";
+        for (const auto& w : h.hero) out += " " + w;
+        out += "\n";
+    }
     if (!h.saves.empty() && h.saves_crc)
         out += "saves " + Quote(h.saves) + " " + std::to_string(*h.saves_crc) + "\n";
     return out;

@@ -14,6 +14,14 @@ struct Warp {
     int level = 1, row = 1, column = 1;
 };
 
+// What a demo sets in the hero's record once he stands where it starts: "money=100",
+// "str=40", "maxstr=500", "vials=2", "set=8,24" (quest slots to "*"), "clear=5" (to "?"),
+// kept as written and applied in order.
+using HeroPreset = std::vector<std::string>;
+
+// Checks one word of a hero line; "" when good, else what is wrong.
+std::string CheckHeroWord(const std::string& word);
+
 // A demo: the header that fixes a run's starting point, then the events.
 struct DemoHeader {
     int version = 1;
@@ -22,6 +30,7 @@ struct DemoHeader {
     std::vector<std::string> args;       // the game's command line
     std::optional<std::pair<int, int>> screen;
     std::optional<Warp> warp;
+    HeroPreset hero;
     std::string saves;  // folder (beside the demo) holding the saves at start
     std::optional<std::uint32_t> saves_crc;
 };

@@ -222,7 +222,7 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
     }
     DemoRecorder recorder;
     if (!o.record.empty()) {
-        if (!StartRecording(p, o.record, warp, recorder)) {
+        if (!StartRecording(p, o.record, warp, recorder, demo ? demo->header.hero : HeroPreset{})) {
             std::fprintf(stderr, "vorzakh: cannot write the demo %s\n", o.record.c_str());
             return 1;
         }
@@ -237,6 +237,7 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
         QCoreApplication::processEvents();
         p.main.Activate();
         if (warp) frm.Warp(warp->level, warp->row, warp->column);
+        if (demo) ApplyHero(frm, demo->header.hero);
         p.loop.Run();
     }
     if (!script.error().empty())

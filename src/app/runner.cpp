@@ -10,8 +10,11 @@
 
 #include "app/headless_host.h"
 #include "app/state_dump.h"
+#include "player/kest_player.h"
+#include "rules/kest_game.h"
 #include "shell/frm_main.h"
 #include "shell/resource_set.h"
+#include "world/kest_camera.h"
 
 namespace vz {
 namespace {
@@ -86,8 +89,9 @@ void AttachScript(HeadlessHost& host, Platform& p, const FrmMain& frm, ShotFn sh
 }
 
 bool StartRecording(Platform& p, const std::string& path, const std::optional<Warp>& warp,
-                    DemoRecorder& recorder) {
+                    DemoRecorder& recorder, const HeroPreset& hero) {
     DemoHeader h;
+    h.hero = hero;
     h.origin = p.clock.origin_epoch_ms;
     h.seed = p.rnd.state();
     h.args = p.args;
@@ -99,6 +103,34 @@ bool StartRecording(Platform& p, const std::string& path, const std::optional<Wa
         if (!in.form.empty()) recorder.Append(at, in);
     };
     return true;
+}
+
+void ApplyHero(FrmMain& frm, const HeroPreset& hero) {
+    if (!frm.Game || hero.empty()) return;
+    Kest_Player& h = *frm.Game->Player;
+    for (const std::string& word : hero) {
+        const auto eq = word.find('=');
+        const std::string name = word.substr(0, eq);
+        const std::string value = word.substr(eq + 1);
+        if (name == "set" || name == "clear") {
+            std::size_t start = 0;
+            for (;;) {
+                const std::size_t comma = value.find(',', start);
+                h.Set_Inventory(std::stoi(value.substr(start, comma - start)),
+                                name == "set" ? "*" : "?");
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            continue;
+        }
+        const auto v = static_cast<std::int16_t>(std::stoi(value));
+        if (name == "money") h.Money = v;
+        if (name == "vials") h.Vials = v;
+        if (name == "str") h.Str = v;
+        if (name == "maxstr") h.MaxStr = v;
+    }
+    frm.Game->Camera->Update(true);
+    frm.Show_Strength();
 }
 
 Json DumpState(const Platform& p, const FrmMain& frm) {
@@ -153,6 +185,7 @@ RunConfig ConfigForDemo(const Demo& demo, const std::string& demo_path,
         cfg.screen = {demo.header.screen->first, demo.header.screen->second, 15, 15};
     cfg.args = demo.header.args;
     cfg.warp = demo.header.warp;
+    cfg.hero = demo.header.hero;
     cfg.seed = demo.header.seed;
     cfg.isolate_saves = true;
     cfg.saves_crc = demo.header.saves_crc;
@@ -195,7 +228,7 @@ RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>&
 
     DemoRecorder recorder;
     if (!config.record.empty()) {
-        if (!StartRecording(p, config.record, config.warp, recorder)) {
+        if (!StartRecording(p, config.record, config.warp, recorder, config.hero)) {
             result.status = 1;
             result.error = "cannot write " + config.record;
             return result;
@@ -212,6 +245,7 @@ RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>&
         p.main.Resize();
         p.main.Activate();
         if (config.warp) frm.Warp(config.warp->level, config.warp->row, config.warp->column);
+        ApplyHero(frm, config.hero);
         p.loop.Run();
     }
     if (!host.error().empty()) {

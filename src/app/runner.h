@@ -23,6 +23,7 @@ struct RunConfig {
     Screen screen;
     std::vector<std::string> args;
     std::optional<Warp> warp;
+    HeroPreset hero;  // set in the hero's record after the warp
     std::optional<std::uint32_t> seed;
     // A replay keeps its saves apart: the save folder becomes a fresh copy of `saves_from`
     // (empty: an empty folder), removed after the run.
@@ -80,7 +81,10 @@ void AttachScript(HeadlessHost& host, Platform& p, const FrmMain& frm, ShotFn sh
 // state, command line, screen) with the warp, the save folder copied beside the demo, then
 // every input as the loop takes it. False when the demo cannot be written.
 bool StartRecording(Platform& p, const std::string& path, const std::optional<Warp>& warp,
-                    DemoRecorder& recorder);
+                    DemoRecorder& recorder, const HeroPreset& hero = {});
+
+// Sets a demo's hero settings in the game's hero record and redraws the panel.
+void ApplyHero(FrmMain& frm, const HeroPreset& hero);
 
 // Runs the game headless through the events until it is idle after the last one.
 RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>& events,

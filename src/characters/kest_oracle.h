@@ -45,13 +45,4 @@ class Kest_Oracle {
     std::int16_t current_page_ = 0;
 };
 
-// Nostradamus and the five Adepts; still to come, so no dialogue is ever open.
-class Kest_Character {
-  public:
-    bool DialogOpen = false;
-    bool More = false;
-    void Advance_Dialog() {}
-    void Start_Dialog(const std::string& /*sName*/) {}
-};
-
 }  // namespace vz

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "characters/kest_character.h"
 #include "characters/kest_oracle.h"
 #include "characters/kest_texts.h"
 #include "combat/kest_projectile.h"
@@ -34,7 +35,7 @@ Kest_Game::Kest_Game(Platform& platform, FrmMain* main, std::vector<std::string>
     Trace("create Player");
     Oracle = std::make_unique<Kest_Oracle>(*this);
     Trace("create Oracle");
-    Actor = std::make_unique<Kest_Character>();
+    Actor = std::make_unique<Kest_Character>(*this);
     Trace("create Actor");
     Villain = std::make_unique<Kest_Villain>(*this);
     Trace("create Villain");
@@ -162,6 +163,7 @@ void Kest_Game::Dump_State(Json& out) const {
     o["CurrentStory"] = Oracle->CurrentStory();
     o["CurrentPage"] = Oracle->CurrentPage();
     o["pages"] = static_cast<int>(Oracle->Story.size());
+    Actor->Dump_State(out);
     Villain->Dump_State(out);
     Camera->Projectile->Dump_State(out);
     Player->Dump_State(out);

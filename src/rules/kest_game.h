@@ -72,11 +72,17 @@ class Kest_Game {
 
     // Rules still to come: the puzzles, the persons and foes, the gates and the tomb, and
     // saved games. They are called from their places already and do nothing yet.
-    void Sort_Villains(std::int16_t /*loc*/) {}
     void Sort_PanicButtons(std::int16_t /*loc*/) {}
     void Sort_Torches(std::int16_t /*loc*/) {}
-    // The people the hero walks into; for now the Oracle.
+    // The people the hero walks into, by the cell he bumps.
     void Sort_Person(std::int16_t loc);
+    // Where foes lie in wait: what the hero's new cell wakes, shows or hides.
+    void Sort_Villains(std::int16_t loc);
+    // Shows the foe of `key` when it is the one awake; otherwise puts the current foe to rest
+    // and wakes that one.
+    void Show_Or_Wake(const std::string& key);
+    // Azaroth sinking into the lava at a view position.
+    void Azaroth_InLava(std::int16_t x, std::int16_t y);
     // A flash, then a new icon at a screen position and its code in a cell of this level.
     void Pow_ToIcon(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column,
                     std::int16_t code, std::int16_t quiet);
@@ -85,7 +91,6 @@ class Kest_Game {
     void Sort_Balls(std::int16_t /*loc*/) {}
     void Sort_Bookshelves(std::int16_t /*loc*/) {}
     void Walkway_toHammer() {}
-    void Azaroth_InLava(std::int16_t /*x*/, std::int16_t /*y*/) {}
     void Demon_Torch(std::int16_t /*code*/) {}
     void Read_DemonSign(bool /*bShow*/) {}
     void Sort_GemHolders(std::int16_t /*loc*/) {}
@@ -106,6 +111,8 @@ class Kest_Game {
     bool Moving() const { return moving_; }
 
   private:
+    void Meet_Oracle();
+    void Meet_Healer();
     // One step: the direction word, the change of the screen and board coordinates.
     void Step(const char* direction, int dsx, int dsy);
 

@@ -3,6 +3,7 @@
 // of the object that owns it.
 #include <algorithm>
 
+#include "characters/kest_character.h"
 #include "characters/kest_oracle.h"
 #include "characters/kest_texts.h"
 #include "combat/kest_villain.h"
@@ -192,8 +193,8 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
             }
         }
     }
-    if (g.Actor->DialogOpen) return;
-    if (g.Actor->More) {
+    if (g.Actor->DialogOpen()) return;
+    if (g.Actor->More()) {
         g.Actor->Advance_Dialog();
         return;
     }

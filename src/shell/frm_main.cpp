@@ -1,5 +1,6 @@
 #include "shell/frm_main.h"
 
+#include "characters/kest_character.h"
 #include "characters/kest_oracle.h"
 #include "characters/kest_texts.h"
 #include "player/kest_player.h"
@@ -87,6 +88,8 @@ void FrmMain::Form_Activate() {
 
 void FrmMain::New_Game(bool bNoIntro) {
     Randomize(p_);
+    // No meeting of the old game runs on into the new one.
+    Game->Actor->Reset_Dialog();
     Kest_Player& hero = *Game->Player;
     hero.WX = 14;
     hero.WY = 23;

@@ -195,8 +195,9 @@ void Kest_Camera::Button_Press(std::int16_t iAscii) {
                 break;
         }
     }
+    // The alarm wakes demon 3, or only shows it when it is the foe already awake.
     if (hero.Level() == 3 && Cell_Number(hero.LX, hero.LY) == 7278 && hero.Get_Inventory(31) == "?")
-        game_.Villain->Activate("TEST3");
+        game_.Show_Or_Wake("TEST3");
     ButtonMode = false;
 }
 

@@ -79,6 +79,11 @@ TEST(DemoText, MistakesNameTheirLine) {
         {"vorzakh-demo 1\n@x key Up\n", "line 2: expected \"@MILLISECONDS\""},
         {"vorzakh-demo 1\n@5\n", "line 2: a time without an event"},
         {"vorzakh-demo 1\nwarp 5,1,1\n", "line 2: expected \"warp LEVEL,ROW,COLUMN\""},
+        {"vorzakh-demo 1\nhero money=x\n", "line 2: expected money=NUMBER"},
+        {"vorzakh-demo 1\nhero set=8,51\n", "line 2: expected set=SLOT,SLOT..."},
+        {"vorzakh-demo 1\nhero clear=\n", "line 2: expected clear=SLOT"},
+        {"vorzakh-demo 1\nhero luck=3\n", "line 2: \"luck=3\" is not a hero setting"},
+        {"vorzakh-demo 1\nkey Up\nhero str=1\n", "line 3: \"hero\" belongs before"},
         {"vorzakh-demo 1\nclick lsb #x\n", "line 2: a list line is #INDEX or \"TEXT\""},
         {"vorzakh-demo 1\njump\n", "line 2: \"jump\" is not an event"},
     };
@@ -155,6 +160,7 @@ TEST(DemoText, RecordedInputsReadBackTheSame) {
     h.origin = 99;
     h.args = {"/nointro", "a \"b\""};
     h.warp = Warp{3, 4, 5};
+    h.hero = {"money=100", "set=8,24", "clear=0"};
     std::string text = FormatHeader(h);
     for (std::size_t i = 0; i < inputs.size(); ++i)
         text += FormatEvent(static_cast<std::int64_t>(10 * i), inputs[i]) + "\n";
@@ -163,6 +169,7 @@ TEST(DemoText, RecordedInputsReadBackTheSame) {
     ASSERT_TRUE(demo) << error << "\n" << text;
     EXPECT_EQ(demo->header.args, h.args);
     EXPECT_EQ(demo->header.warp->column, 5);
+    EXPECT_EQ(demo->header.hero, h.hero);
     ASSERT_EQ(demo->events.size(), inputs.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Input& a = inputs[i];

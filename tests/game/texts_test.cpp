@@ -69,7 +69,7 @@ TEST_F(TextsTest, NewGameReadsEveryFieldOfTheLevelOneFiles) {
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->Line1, "What is always coming but never arrives?");
     EXPECT_EQ(full->Answer, "TOMORROW");
-    EXPECT_EQ(cam().Questions->Count(), 2u);
+    EXPECT_EQ(cam().Questions->Count(), 5u);  // and the three Adepts' doors
     EXPECT_EQ(cam().Questions->Locate(2625), nullptr);
     EXPECT_EQ(cam().Questions->Locate(1158), nullptr);  // a level 2 question
 
