@@ -120,8 +120,9 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         Fill_SavedGames_List();
     }
     if (key == kF4) {
-        Fill_SavedGames_List();
+        // Shown first, so the filled list can take the focus.
         frm.Fra("fraLoadSaveGame").set_visible(true);
+        Fill_SavedGames_List();
     }
     // Esc closes the dialog first, also after death, before anything asks to quit.
     if (key == kEsc && frm.Fra("fraLoadSaveGame").visible()) {
