@@ -191,7 +191,7 @@ answer Yes
 )",
                                             recorded);
     ASSERT_EQ(original.status, 0) << original.error;
-    EXPECT_EQ(original.state_json.Find("game.Last_Loaded")->Dump(), "\"QuickSave\"");
+    EXPECT_EQ(Trim(original.state_json.Find("game.Last_Loaded")->Dump(0)), "\"QuickSave\"");
     const std::string text = ReadFile(recorded);
     EXPECT_NE(text.find("click lsbGameSaves \"first one\""), std::string::npos) << text;
     // Its replay sees the same files with the same dates and writes the same ones.
