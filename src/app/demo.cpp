@@ -1,6 +1,7 @@
 #include "app/demo.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -457,7 +458,8 @@ std::string FormatHeader(const DemoHeader& h) {
     return out;
 }
 
-std::string FormatEvent(std::int64_t at, const Input& in) {
+std::string FormatEvent(std::int64_t at, const Input& in,
+                        const std::optional<std::string>& list_text) {
     std::string out = "@" + std::to_string(at) + " ";
     auto control = [&in] { return in.form == "frmMain" ? in.control : in.form + "." + in.control; };
     switch (in.kind) {
@@ -484,7 +486,12 @@ std::string FormatEvent(std::int64_t at, const Input& in) {
         case Input::Kind::DblClick:
             out += in.kind == Input::Kind::Click ? "click " : "dblclick ";
             out += control();
-            if (in.index >= 0) out += " #" + std::to_string(in.index);
+            if (in.index >= 0 && list_text &&
+                std::none_of(list_text->begin(), list_text->end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 32; }))
+                out += " " + Quote(Cp1252ToUtf8(*list_text));
+            else if (in.index >= 0)
+                out += " #" + std::to_string(in.index);
             return out;
         case Input::Kind::Focus:
             return out + "focus " + control();
@@ -533,6 +540,15 @@ std::uint32_t FolderCrc(const std::string& folder) {
         crc = Crc32(n.data(), n.size() + 1, crc);  // the name with its end
         if (const auto bytes = ReadAll(folder + "/" + n))
             crc = Crc32(bytes->data(), bytes->size(), crc);
+        // The date decides the order of saves, so it is part of what a demo starts from.
+        struct stat st;
+        if (::stat((folder + "/" + n).c_str(), &st) == 0) {
+            const std::int64_t ms =
+                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+            std::uint8_t le[8];
+            for (int i = 0; i < 8; ++i) le[i] = static_cast<std::uint8_t>(ms >> (8 * i));
+            crc = Crc32(le, sizeof le, crc);
+        }
     }
     return crc;
 }
@@ -548,7 +564,13 @@ bool CopyFolderFiles(const std::string& from, const std::string& to) {
             continue;
         }
         out << *bytes;
+        out.close();
         ok = ok && static_cast<bool>(out);
+        struct stat st;
+        if (::stat((from + "/" + n).c_str(), &st) == 0) {
+            const timespec times[2] = {st.st_atim, st.st_mtim};
+            ok = ::utimensat(AT_FDCWD, (to + "/" + n).c_str(), times, 0) == 0 && ok;
+        }
     }
     return ok;
 }
@@ -562,9 +584,10 @@ bool DemoRecorder::Open(const std::string& path, const DemoHeader& header) {
     return true;
 }
 
-void DemoRecorder::Append(std::int64_t at, const Input& in) {
+void DemoRecorder::Append(std::int64_t at, const Input& in,
+                          const std::optional<std::string>& list_text) {
     if (!out_) return;
-    const std::string line = FormatEvent(at, in) + "\n";
+    const std::string line = FormatEvent(at, in, list_text) + "\n";
     std::fputs(line.c_str(), out_);
     std::fflush(out_);
 }

@@ -58,16 +58,20 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error);
 // "x,y,z" as a warp; nullopt when out of the board.
 std::optional<Warp> ParseWarp(const std::string& text);
 
-// The demo line of an input delivered at game time `at` (without a newline).
-std::string FormatEvent(std::int64_t at, const Input& in);
+// The demo line of an input delivered at game time `at` (without a newline); a click on a
+// list line is written by the line's text when it is given.
+std::string FormatEvent(std::int64_t at, const Input& in,
+                        const std::optional<std::string>& list_text = std::nullopt);
 std::string FormatHeader(const DemoHeader& h);
 
 // The key of a name ("Right", "F1", "A", "5"), with the character it types; nullopt if unknown.
 std::optional<Input> NamedKey(const std::string& name, bool shift);
 
-// The CRC-32 of a folder's files (names and contents, in name order), for the saves line.
+// The CRC-32 of a folder's files (names, contents and modification times, in name order),
+// for the saves line.
 std::uint32_t FolderCrc(const std::string& native_folder);
-// Copies the files of one folder into another (made if missing); false on failure.
+// Copies the files of one folder into another (made if missing), keeping each file's
+// modification time; false on failure.
 bool CopyFolderFiles(const std::string& from, const std::string& to);
 
 // Writes a demo while the game runs: the header at once, then each input as it is
@@ -75,7 +79,8 @@ bool CopyFolderFiles(const std::string& from, const std::string& to);
 class DemoRecorder {
   public:
     bool Open(const std::string& path, const DemoHeader& header);
-    void Append(std::int64_t at, const Input& in);
+    void Append(std::int64_t at, const Input& in,
+                const std::optional<std::string>& list_text = std::nullopt);
     ~DemoRecorder();
 
   private:

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -275,7 +276,7 @@ void FormWidget::PostMouse(Input::Kind kind, QMouseEvent* e) {
     in.form = form_.name();
     in.control = c->name();
     if (auto* list = dynamic_cast<ListBox*>(c)) {
-        const int line_h = QFontMetrics(GameFont(*list)).height();
+        const int line_h = list->line_height_px();
         const int y = static_cast<int>(e->position().y()) - list->ScreenRectPx().y - 2;
         const int line = list->top_index() + (y >= 0 ? y / line_h : 0);
         if (line >= list->ListCount()) return;  // below the last line
@@ -290,6 +291,15 @@ void FormWidget::mousePressEvent(QMouseEvent* e) {
 
 void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     PostMouse(Input::Kind::DblClick, e);
+}
+
+void FormWidget::wheelEvent(QWheelEvent* e) {
+    // The wheel only scrolls a list in the window; it changes nothing of the game.
+    auto* list = dynamic_cast<ListBox*>(ControlAt(e->position().toPoint()));
+    if (!list) return;
+    const int steps = e->angleDelta().y() / 120;
+    if (steps != 0) list->set_top_index(list->top_index() - 3 * steps);
+    e->accept();
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {

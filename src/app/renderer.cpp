@@ -117,8 +117,8 @@ void PaintList(QPainter& p, const ListBox& l, const QRect& r) {
     p.setPen(QColor(128, 128, 128));
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.setFont(GameFont(l));
-    const QFontMetrics fm(p.font());
-    const int line_h = fm.height();
+    // The model's line height, so what it scrolls and what a click hits match the picture.
+    const int line_h = l.line_height_px();
     p.save();
     p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
     int y = r.y() + 2;

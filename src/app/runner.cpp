@@ -98,9 +98,18 @@ bool StartRecording(Platform& p, const std::string& path, const std::optional<Wa
     h.warp = warp;
     h.screen = std::make_pair(p.screen.width_px, p.screen.height_px);
     if (!SnapshotSaves(p.files, path, h) || !recorder.Open(path, h)) return false;
-    p.loop.on_input = [&recorder](std::int64_t at, const Input& in) {
+    p.loop.on_input = [&recorder, &p](std::int64_t at, const Input& in) {
         // An input for no window only moves the clock of a replay: nothing to record.
-        if (!in.form.empty()) recorder.Append(at, in);
+        if (in.form.empty()) return;
+        // A list line by its text: the list's order depends on the files' dates.
+        std::optional<std::string> text;
+        if ((in.kind == Input::Kind::Click || in.kind == Input::Kind::DblClick) && in.index >= 0) {
+            const Form& form = in.form == p.help.name() ? p.help : p.main;
+            if (const auto* list = dynamic_cast<const ListBox*>(form.Find(in.control));
+                list && in.index < list->ListCount())
+                text = list->List(in.index);
+        }
+        recorder.Append(at, in, text);
     };
     return true;
 }

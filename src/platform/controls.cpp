@@ -200,8 +200,49 @@ void ListBox::set_list_index(int index) {
 }
 
 void ListBox::set_top_index(int index) {
-    top_index_ = std::clamp(index, 0, std::max(0, ListCount() - 1));
+    top_index_ = std::clamp(index, 0, std::max(0, ListCount() - visible_lines()));
     Changed();
+}
+
+int ListBox::visible_lines() const {
+    return std::max(1, (RectPx().h - 4) / line_height_px());
+}
+
+void ListBox::EditKey(int key_code) {
+    constexpr int kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36, kUp = 38, kDown = 40;
+    if (items_.empty()) return;
+    const int page = visible_lines();
+    const int last = ListCount() - 1;
+    int at = list_index_;
+    switch (key_code) {
+        case kUp:
+            at = at < 0 ? 0 : at - 1;
+            break;
+        case kDown:
+            at = at + 1;
+            break;
+        case kPageUp:
+            at = at < 0 ? 0 : at - page;
+            break;
+        case kPageDown:
+            at = at < 0 ? 0 : at + page;
+            break;
+        case kHome:
+            at = 0;
+            break;
+        case kEnd:
+            at = last;
+            break;
+        default:
+            return;
+    }
+    at = std::clamp(at, 0, last);
+    // Scroll first, so the Click handler already sees its line in view.
+    if (at < top_index_)
+        set_top_index(at);
+    else if (at >= top_index_ + page)
+        set_top_index(at - page + 1);
+    set_list_index(at);
 }
 
 Timer::Timer(Form& form, std::string name, Control* parent)

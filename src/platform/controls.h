@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -195,6 +196,13 @@ class ListBox : public Control {
     void set_list_index(int index);
     int top_index() const { return top_index_; }
     void set_top_index(int index);
+    // The height of a line on the screen and how many whole lines the box shows; the view
+    // draws and hit-tests with the same numbers.
+    int line_height_px() const { return std::max(12, font_size() * 5 / 3); }
+    int visible_lines() const;
+    // What the list itself does with a key the handlers left alone: the arrow keys, Page
+    // Up/Down, Home and End move the selection (raising Click) and keep it in view.
+    void EditKey(int key_code);
 
   private:
     std::vector<Item> items_;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/text1252.h"
 
@@ -114,7 +117,46 @@ bool FileSystem::Delete(const std::string& path) {
     auto native = NativePath(path);
     struct stat st;
     if (!native || !StatPath(*native, st) || !S_ISREG(st.st_mode)) return false;
-    return ::unlink(native->c_str()) == 0;
+    if (::unlink(native->c_str()) == 0) return true;
+    last_error_ = std::strerror(errno);
+    return false;
+}
+
+bool FileSystem::Rename(const std::string& from, const std::string& to) {
+    const auto src = NativePath(from);
+    const auto dst = NativePath(to);
+    struct stat st;
+    if (!src || !dst) {
+        last_error_ = "the name is not allowed";
+        return false;
+    }
+    if (!StatPath(*src, st) || !S_ISREG(st.st_mode)) {
+        last_error_ = "the file is missing";
+        return false;
+    }
+    if (StatPath(*dst, st) && !S_ISREG(st.st_mode)) {
+        last_error_ = "a folder stands in the way";
+        return false;
+    }
+    if (std::rename(src->c_str(), dst->c_str()) != 0) {
+        last_error_ = std::strerror(errno);
+        return false;
+    }
+    last_error_.clear();
+    return true;
+}
+
+std::string FileSystem::UserDataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.local/share";
+    return "";
+}
+
+bool FileSystem::MakeNativeFolders(const std::string& native_dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(native_dir, ec);
+    return std::filesystem::is_directory(native_dir, ec);
 }
 
 std::vector<FileSystem::Entry> FileSystem::List(const std::string& folder) const {
@@ -164,16 +206,31 @@ std::optional<std::vector<std::uint8_t>> FileSystem::Read(const std::string& pat
 
 bool FileSystem::Write(const std::string& path, std::span<const std::uint8_t> data) {
     auto native = NativePath(path);
-    if (!native) return false;
+    if (!native) {
+        last_error_ = "the name is not allowed";
+        return false;
+    }
     struct stat st;
-    if (StatPath(*native, st) && !S_ISREG(st.st_mode)) return false;
+    if (StatPath(*native, st) && !S_ISREG(st.st_mode)) {
+        last_error_ = "a folder stands in the way";
+        return false;
+    }
     // Write beside it and rename, so a failed write never leaves half a file.
     const std::string temp = *native + ".tmp~";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
+    if (!f) {
+        last_error_ = std::strerror(errno);
+        return false;
+    }
+    errno = 0;
     const bool wrote = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    int err = errno;
     const bool closed = std::fclose(f) == 0;
-    if (!wrote || !closed || std::rename(temp.c_str(), native->c_str()) != 0) {
+    if (closed && wrote && std::rename(temp.c_str(), native->c_str()) == 0) {
+        last_error_.clear();
+    } else {
+        if (err == 0) err = errno;
+        last_error_ = err ? std::strerror(err) : "the file could not be written";
         std::remove(temp.c_str());
         return false;
     }

@@ -33,6 +33,8 @@ class FileSystem {
     bool FolderExists(const std::string& path) const;
     bool CreateFolder(const std::string& path);
     bool Delete(const std::string& path);
+    // Moves a file to another name in the program folder, replacing a file of that name.
+    bool Rename(const std::string& from, const std::string& to);
     // The files (not folders) of a folder, in name order.
     std::vector<Entry> List(const std::string& folder) const;
     std::optional<std::vector<std::uint8_t>> Read(const std::string& path) const;
@@ -47,6 +49,13 @@ class FileSystem {
         redirect_name_ = folder_name;
         redirect_dir_ = native_dir;
     }
+    bool redirected() const { return !redirect_name_.empty(); }
+    // Why the last write, rename or delete failed, as the system says it ("" after success).
+    const std::string& last_error() const { return last_error_; }
+    // The user's own data folder ($XDG_DATA_HOME, or ~/.local/share), "" when unknown.
+    static std::string UserDataHome();
+    // Creates a folder on disk with the folders above it; true when it exists afterwards.
+    static bool MakeNativeFolders(const std::string& native_dir);
 
   private:
     std::optional<std::vector<std::string>> Split(const std::string& path) const;
@@ -55,6 +64,7 @@ class FileSystem {
     std::string application_;
     std::string redirect_name_;
     std::string redirect_dir_;
+    std::string last_error_;
     const GameClock& clock_;
 };
 

@@ -71,6 +71,13 @@ void Form::DeliverKey(std::int16_t key_code, std::int16_t shift, int ascii) {
     if (target->KeyDown) target->KeyDown(key_code, shift);
     auto* box = dynamic_cast<TextBox*>(target);
     if (box && key_code != 0) box->EditKey(key_code);
+    if (auto* list = dynamic_cast<ListBox*>(target); list && key_code != 0) list->EditKey(key_code);
+    // A focused button is pressed by Enter or the space bar, as window buttons are.
+    if (target->kind() == ControlKind::Button && (key_code == 13 || key_code == 32) &&
+        target->Shown() && target->enabled() && target->Click) {
+        target->Click();
+        return;
+    }
     if (ascii < 0) return;
     auto key_ascii = static_cast<std::int16_t>(ascii);
     if (target->KeyPress) target->KeyPress(key_ascii);

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "player/kest_inventory.h"
 #include "player/kest_player.h"
+#include "rules/saves.h"
 #include "scenes/kest_introextro.h"
 #include "shell/kest_folders.h"
 #include "shell/mod_main.h"
@@ -29,6 +30,9 @@ Kest_Game::Kest_Game(Platform& platform, FrmMain* main, std::vector<std::string>
     Trace("create Sound");
     Folders = std::make_unique<Kest_Folders>(P.files);
     Trace("create Folders");
+    if (!Folders->Fallback().empty())
+        P.Warn("the program's save folder cannot be written; saves go to " + Folders->Fallback());
+    Remove_Stale_Temporaries(P.files, Folders->Saves());
     Camera = std::make_unique<Kest_Camera>(*this);
     Trace("create Camera");
     Player = std::make_unique<Kest_Player>(*this);
@@ -112,15 +116,19 @@ void Kest_Game::Load_Icons2Map(std::int16_t level) {
         P.Warn(name + ": cannot be read");
         return;
     }
-    const std::string text(bytes->begin(), bytes->end());
+    std::string text(bytes->begin(), bytes->end());
+    // An editor may have put a byte-order mark in front.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     std::size_t start = 0;
     int line_no = 0;
     while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
+        // Lines end in LF, CR LF or a lone CR.
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
         const std::string line = Trim(text.substr(start, end - start), kBlanks);
         ++line_no;
         start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
         if (line.empty()) continue;
         const auto semi = line.find(';');
         int code = 0, colour = 0;

@@ -109,10 +109,25 @@ class Kest_Game {
     void Open_Tomb();
     // A new game's puzzles: the torch and flame strings, the colour buttons, the gargoyles.
     void Reset_Puzzles();
-    bool Load(const std::string& /*name*/) { return false; }
-    void Load_Quick() {}
-    void Save_Quick() {}
-    std::string Last_Saved() const { return ""; }
+
+    // Saved games. `Save` asks before overwriting and answers whether the set was written;
+    // a save is written whole or not at all, and a refused or failed one says why in a box.
+    bool Save(const std::string& name);
+    void Save_Quick();
+    // Replaces the running game by a saved one after checking every file of it; a missing
+    // or damaged set says so and changes nothing (answers false).
+    bool Load(const std::string& name);
+    void Load_Quick();
+    // Removes the saved game's data files; its picture stays.
+    void Delete(const std::string& name);
+    // The newest saved game in the save folder, "" when there is none.
+    std::string Last_Saved() const;
+    // Why the game cannot be saved at this moment, "" when it can.
+    std::string Save_Refusal() const;
+    // Closes everything that belongs to the moment being left, before a load or a restart
+    // replaces it: armed commands, a pending question, the Oracle's box, a person's
+    // dialogue, the map, the dialog and the inventory panel's pictures.
+    void End_Moment();
 
     std::int16_t OldUnder() const { return old_under_; }
     bool GameOver = false;
@@ -133,6 +148,11 @@ class Kest_Game {
     void Freeze_Demon(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column,
                       std::int16_t under);
     void Fill_Holder(std::int16_t iHolder, std::int16_t iReturnLevel);
+    // The four files of a save under temporary names, then renamed into place with the
+    // player record last; false (and why) when any of it fails, with nothing left behind.
+    bool Write_Save(const std::string& name, std::string& why);
+    // Reads all three data files of a save and checks them; "" when they can be loaded.
+    std::string Check_Save(const std::string& name) const;
 
     std::vector<std::string>* trace_;
     std::int16_t old_under_ = 6;

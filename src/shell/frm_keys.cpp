@@ -93,8 +93,10 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         // No foe of the old game may follow the hero into the new one.
         g.Villain->Activated = false;
         g.Villain->Set_OnScreen(false);
+        g.End_Moment();
         g.Reset_Puzzles();
         New_Game(true);
+        g.Load_Icons2Map(1);
         g.Audio->Play_Stop();
         hero.Reset();
         g.GameOver = false;
@@ -120,8 +122,14 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         Fill_SavedGames_List();
     }
     if (key == kF4) {
-        Fill_SavedGames_List();
+        // Shown first, so the filled list can take the focus.
         frm.Fra("fraLoadSaveGame").set_visible(true);
+        Fill_SavedGames_List();
+    }
+    // Esc closes the dialog first, also after death, before anything asks to quit.
+    if (key == kEsc && frm.Fra("fraLoadSaveGame").visible()) {
+        cmdCancelLoadSave_Click();
+        return;
     }
     if (key == kEsc && g.GameOver) {
         if (Confirm("Do you want to quit the game?", "Confirm Quit")) Close_Program();
@@ -350,11 +358,6 @@ void FrmMain::txtAnswer_KeyPress(std::int16_t& KeyAscii) {
 void FrmMain::picMap_Click() {
     if (!Game) return;
     Game->HideMap();
-    p_.main.SetFocus(p_.main.Pic("picInterface"));
-}
-
-void FrmMain::cmdCancelLoadSave_Click() {
-    p_.main.Fra("fraLoadSaveGame").set_visible(false);
     p_.main.SetFocus(p_.main.Pic("picInterface"));
 }
 

@@ -36,6 +36,7 @@ FrmMain::FrmMain(Platform& platform) : p_(platform) {
     frm.Get("txtAnswer").KeyPress = [this](std::int16_t& k) { txtAnswer_KeyPress(k); };
     frm.Get("picMap").Click = [this] { picMap_Click(); };
     p_.help.Get("cmdClose").Click = [this] { cmdClose_Click(); };
+    Wire_SaveLoad();
     // The pictures the window carries with it: the hand pointer and the wand's three bolts.
     auto load = [this](ImageBox& img, const std::string& file) {
         if (auto bytes = p_.files.Read("Resources\\Window\\" + file)) {
@@ -222,7 +223,10 @@ void FrmMain::cmdClose_Click() {
 
 void FrmMain::Dump_State(Json& out) const {
     out.At("game.GameStarted") = GameStarted;
-    if (Game) Game->Dump_State(out);
+    if (Game) {
+        Game->Dump_State(out);
+        Dump_Saves(out);
+    }
 }
 
 }  // namespace vz

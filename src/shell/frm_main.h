@@ -6,17 +6,11 @@
 
 #include "platform/json.h"
 #include "platform/platform.h"
+#include "rules/saves.h"
 
 namespace vz {
 
 class Kest_Game;
-
-// One entry of the saved-game list of the save/load dialog.
-struct SavedGame {
-    std::string Data1;  // the name shown
-    std::string Data2;  // "F|" + the board-state file's name
-    std::string Data3;  // its date
-};
 
 // The main window's own code: its form events and the help window.
 class FrmMain {
@@ -58,8 +52,13 @@ class FrmMain {
     void tmrFire_Timer();
     void tmrMapBlink_Timer();
 
-    // The save/load dialog; its rules are still to come.
-    void Fill_SavedGames_List() {}
+    // The save/load dialog (frm_saveload.cpp).
+    void Fill_SavedGames_List();
+    void lsbGameSaves_Click();
+    void txtLoadSaveFileName_KeyPress(std::int16_t& KeyAscii);
+    void cmdLoad_Click();
+    void cmdSave_Click();
+    void cmdLoadSaveDelete_Click();
     void cmdCancelLoadSave_Click();
 
     bool GameStarted = false;
@@ -81,6 +80,12 @@ class FrmMain {
     void Close_Question();
     // The keys of play after the modes: steps, the map, reloads, quitting.
     bool Command_Key(std::int16_t key);
+    // The dialog's events wired to its controls, and the keys every control of it shares.
+    void Wire_SaveLoad();
+    void SaveLoad_KeyDown(const char* control, std::int16_t& KeyCode, std::int16_t Shift);
+    // Shows a saved game's name, date and picture; an empty record empties them.
+    void Show_SavedGame(const SavedGame* rec);
+    void Dump_Saves(Json& out) const;
 
     Platform& p_;
 };

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Demos, Scenario, ::testing::ValuesIn(Scenarios()),
                          [](const auto& info) { return info.param; });
 
 TEST(Replay, ARecordedRunReplaysToTheSameStateAndTwoReplaysAgreeByteForByte) {
-    for (const char* name : {"edge_and_restart", "question_right", "question_wrong"}) {
+    for (const char* name : {"edge_and_restart", "question_right", "question_wrong", "saves"}) {
         SCOPED_TRACE(name);
         Program first("basic"), second("basic"), third("basic");
         const std::string demo = std::string(VZ_SCENARIOS) + "/" + name + ".demo";
@@ -152,6 +152,62 @@ TEST(Replay, ARecordedRunReplaysToTheSameStateAndTwoReplaysAgreeByteForByte) {
         EXPECT_EQ(without_folder(once_more.state, third.folder),
                   without_folder(again.state, second.folder));
     }
+}
+
+TEST(Replay, ARunThatSavesLoadsAndDeletesReplaysFromItsSavesWithTheirDates) {
+    // Runs a demo in the program's own save folder (as the window does), recording it.
+    auto run_in_place = [](const std::string& program, const std::string& text,
+                           const std::string& record) {
+        std::string error;
+        const auto demo = ParseDemo(text, &error);
+        RunConfig cfg = ConfigForDemo(*demo, "", program);
+        cfg.isolate_saves = false;
+        cfg.check_resources = false;
+        cfg.record = record;
+        return RunHeadlessGame(cfg, demo->events, nullptr);
+    };
+    // The first run leaves saves of its own dates; the second starts from them, recorded.
+    Program program("basic");
+    ASSERT_EQ(run_in_place(program.folder, ReadFile(std::string(VZ_SCENARIOS) + "/saves.demo"), "")
+                  .status,
+              0);
+    const std::string recorded = program.dir / "again.demo";
+    const RunResult original = run_in_place(program.folder, R"(vorzakh-demo 1
+args /nointro
+wait 5000
+key F3
+click lsbGameSaves "first one"
+click cmdLoad
+key Left
+key F5
+key F3
+click lsbGameSaves "first one"
+click cmdLoadSaveDelete
+answer Yes
+key Esc
+key Down
+key F2
+answer Yes
+)",
+                                            recorded);
+    ASSERT_EQ(original.status, 0) << original.error;
+    EXPECT_EQ(Trim(original.state_json.Find("game.Last_Loaded")->Dump(0)), "\"QuickSave\"");
+    const std::string text = ReadFile(recorded);
+    EXPECT_NE(text.find("click lsbGameSaves \"first one\""), std::string::npos) << text;
+    // Its replay sees the same files with the same dates and writes the same ones.
+    Program other("basic");
+    const RunResult again = Play(recorded, other.folder);
+    ASSERT_EQ(again.status, 0) << again.error;
+    const Json* files = again.state_json.Find("saves.files");
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->Dump(), original.state_json.Find("saves.files")->Dump());
+    EXPECT_EQ(again.state_json.Find("boxes")->Dump(), original.state_json.Find("boxes")->Dump());
+    // Another date on one file makes the saves another starting point.
+    const std::string file = program.dir / "again.demo.saves/$GS_first!one_oPlr.SAV";
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    const RunResult refused = Play(recorded, other.folder);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.error.find("not the ones it was recorded with"), std::string::npos);
 }
 
 TEST(Replay, SavesBesideTheDemoMustBeTheOnesItWasRecordedWith) {

@@ -1,0 +1,358 @@
+// Saved games: the four files of a save, written whole or not at all; loading after every
+// file has been checked; the quick save; deleting; the list of saves in the folder.
+#include "rules/saves.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "characters/kest_oracle.h"
+#include "characters/kest_texts.h"
+#include "combat/kest_villain.h"
+#include "platform/platform.h"
+#include "player/kest_player.h"
+#include "rules/kest_game.h"
+#include "shell/kest_folders.h"
+#include "sound/wrel_audio.h"
+#include "world/board_store.h"
+#include "world/kest_camera.h"
+
+namespace vz {
+namespace {
+
+constexpr Rgb kRed = RGB(192, 0, 0);
+constexpr const char* kStatePrefix = "$BS_";
+constexpr const char* kStateSuffix = "_bStat.SAV";
+
+std::int16_t Get16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8));
+}
+
+bool Between(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
+
+bool StartsWith(const std::string& s, const std::string& with) {
+    return s.size() >= with.size() && s.compare(0, with.size(), with) == 0;
+}
+
+bool EndsWith(const std::string& s, const std::string& with) {
+    return s.size() >= with.size() && s.compare(s.size() - with.size(), with.size(), with) == 0;
+}
+
+std::string Picture_Name(const std::string& name) {
+    return "$GP_" + Save_File_Part(name) + ".BMP";
+}
+
+// The hero's position block: a view origin on whole screens, a place in the view on whole
+// cells, and the board cell that the two make.
+std::string Check_Position(const std::vector<std::uint8_t>& b) {
+    const int wx = Get16(b, 0), wy = Get16(b, 2), lx = Get16(b, 4), ly = Get16(b, 6);
+    const int sx = Get16(b, 8), sy = Get16(b, 10), level = Get16(b, 12), icon = Get16(b, 14);
+    if (!Between(wx, 1, 92) || (wx - 1) % 13 != 0 || !Between(wy, 1, 78) || (wy - 1) % 11 != 0)
+        return "the view is not on a whole screen";
+    if (!Between(sx, 0, 192) || sx % 16 != 0 || !Between(sy, 0, 120) || sy % 12 != 0)
+        return "the hero is not on a cell of the view";
+    if (ly != wx + sx / 16 || lx != wy + sy / 12) return "the hero's cell does not match the view";
+    if (!Between(level, 1, 4)) return "there is no level " + std::to_string(level);
+    if (!Between(icon, 1, 80)) return "the hero has no picture";
+    return "";
+}
+
+std::string Check_Record(const std::vector<std::uint8_t>& b) {
+    const int max_str = Get16(b, 0), str = Get16(b, 2), money = Get16(b, 4), vials = Get16(b, 6);
+    if (!Between(max_str, 1, 9999) || !Between(str, 1, 9999))
+        return "the hero's strength is impossible";
+    if (money < 0 || vials < 0) return "the hero's coins or vials are impossible";
+    for (std::size_t slot = 0; slot < 50; ++slot) {
+        const int c = b[8 + slot];
+        const bool ok = slot == 28 ? (c == '?' || Between(c, 64, 79)) : Between(c, 32, 126);
+        if (!ok) return "quest slot " + std::to_string(slot) + " is impossible";
+    }
+    return "";
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------
+// Names and the list
+
+std::string Clean_FileName(const std::string& name) {
+    std::string out;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) continue;
+        if (std::string_view("/\\:?*<>\"").find(ch) != std::string_view::npos) continue;
+        out += ch;
+    }
+    const auto first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    out = out.substr(first, out.find_last_not_of(' ') - first + 1);
+    if (out.size() > kMaxSaveName) out.resize(kMaxSaveName);
+    // Cut blanks a shortened name may end with.
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string Save_File_Part(const std::string& name) {
+    std::string n = name;
+    std::replace(n.begin(), n.end(), ' ', '!');
+    return n;
+}
+
+std::string SavedGame_Part(const std::string& file) {
+    const std::string prefix = kStatePrefix, suffix = kStateSuffix;
+    if (file.size() <= prefix.size() + suffix.size() || !StartsWith(file, prefix) ||
+        !EndsWith(file, suffix))
+        return "";
+    return file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+}
+
+std::string Date_Text(std::int64_t epoch_ms) {
+    const std::time_t t = static_cast<std::time_t>(epoch_ms / 1000);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::vector<SavedGame> Load_SavedGames(const FileSystem& files, const std::string& folder) {
+    std::vector<SavedGame> out;
+    for (const auto& e : files.List(folder)) {
+        std::string part = SavedGame_Part(e.name);
+        if (part.empty()) continue;
+        std::replace(part.begin(), part.end(), '!', ' ');
+        out.push_back({part, "F|" + e.name, Date_Text(e.modified_epoch_ms), e.modified_epoch_ms});
+    }
+    std::sort(out.begin(), out.end(), [](const SavedGame& a, const SavedGame& b) {
+        if (a.Time != b.Time) return a.Time > b.Time;
+        if (a.Data1 != b.Data1) return a.Data1 < b.Data1;
+        return a.Data2 < b.Data2;
+    });
+    return out;
+}
+
+std::string Newest_SavedGame(const FileSystem& files, const std::string& folder) {
+    // Only the newest is wanted: one pass in the list's order, no list.
+    bool found = false;
+    std::string best_name;
+    std::int64_t best_time = 0;
+    for (const auto& e : files.List(folder)) {
+        std::string part = SavedGame_Part(e.name);
+        if (part.empty()) continue;
+        std::replace(part.begin(), part.end(), '!', ' ');
+        if (found && (e.modified_epoch_ms < best_time ||
+                      (e.modified_epoch_ms == best_time && part >= best_name)))
+            continue;
+        found = true;
+        best_time = e.modified_epoch_ms;
+        best_name = part;
+    }
+    return best_name;
+}
+
+void Remove_Stale_Temporaries(FileSystem& files, const std::string& folder) {
+    for (const auto& e : files.List(folder))
+        if (StartsWith(e.name, kSaveTempPrefix) || EndsWith(e.name, ".tmp~"))
+            files.Delete(folder + e.name);
+}
+
+// ----------------------------------------------------------------------------------------
+// The game object's side
+
+std::string Kest_Game::Save_Refusal() const {
+    // Each of these would write a moment that cannot be played on from.
+    if (Player->Dead()) return "You cannot save the game while you are dead.";
+    if (GameOver) return "Your quest is over: there is nothing left to save.";
+    if (Villain->OnScreen()) return "You cannot load or save during battle!";
+    if (Actor->DialogOpen || Actor->More)
+        return "You cannot save the game while someone is speaking to you.";
+    return "";
+}
+
+bool Kest_Game::Write_Save(const std::string& name, std::string& why) {
+    FileSystem& files = P.files;
+    const std::string folder = Folders->Saves();
+    // The other objects write their files as folder + their name; a folder ending in the
+    // temporary prefix makes them write the temporary files.
+    const std::string temp = folder + kSaveTempPrefix;
+    const std::string final_names[] = {
+        Picture_Name(name), BoardStore::StateFileName(name),
+        Kest_Player::File_Name(name, "_pData.SAV"),
+        Kest_Player::File_Name(name, "_oPlr.SAV")};  // last: its presence means "saved"
+
+    Kest_Player& hero = *Player;
+    Camera->Draw_Window_Small(hero.WX, hero.WY, hero.Level());
+    PictureBox& buffer = P.main.Pic("picSaveBuffer");
+    const std::vector<std::uint8_t> picture = buffer.surface().SaveBmp();
+    buffer.surface().Fill(RGB(0, 0, 0));
+
+    auto remove_temporaries = [&] {
+        for (const auto& n : final_names)
+            if (files.FileExists(temp + n)) files.Delete(temp + n);
+    };
+    const bool written = files.Write(temp + final_names[0], picture) &&
+                         Camera->Save_Boards(temp, name) && hero.Save(temp, name);
+    if (!written) {
+        why = files.last_error().empty() ? "the files could not be written" : files.last_error();
+        remove_temporaries();
+        return false;
+    }
+    for (const auto& n : final_names) {
+        if (!files.Rename(temp + n, folder + n)) {
+            why = files.last_error();
+            remove_temporaries();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Kest_Game::Save(const std::string& name) {
+    if (moving_) return false;
+    const std::string refusal = Save_Refusal();
+    if (!refusal.empty()) {
+        P.loop.MessageBox(refusal, "Cannot Save", BoxButtons::Ok, BoxIcon::Exclamation);
+        return false;
+    }
+    const std::string clean = Clean_FileName(name);
+    if (clean.empty()) {
+        P.loop.MessageBox("Type a name for the saved game first.", "Cannot Save", BoxButtons::Ok,
+                          BoxIcon::Exclamation);
+        return false;
+    }
+    moving_ = true;
+    bool saved = false;
+    if (!P.files.FileExists(Folders->Saves() + Kest_Player::File_Name(clean, "_oPlr.SAV")) ||
+        P.loop.MessageBox("A saved game with that name exists already, overwrite it?",
+                          "Confirm Save Over", BoxButtons::YesNo,
+                          BoxIcon::Question) == BoxAnswer::Yes) {
+        std::string why;
+        saved = Write_Save(clean, why);
+        if (!saved)
+            P.loop.MessageBox("The game could not be saved: " + why + ".", "Save Failed",
+                              BoxButtons::Ok, BoxIcon::Exclamation);
+    }
+    moving_ = false;
+    return saved;
+}
+
+void Kest_Game::Save_Quick() {
+    if (moving_) return;
+    const std::string refusal = Save_Refusal();
+    if (!refusal.empty()) {
+        P.loop.MessageBox(refusal, "Cannot Save", BoxButtons::Ok, BoxIcon::Exclamation);
+        return;
+    }
+    moving_ = true;
+    Camera->Set_Caption("Saving Game...", true, 0);
+    std::string why;
+    if (Write_Save("QuickSave", why)) {
+        Camera->Set_Caption("Saved.", true, 0);
+    } else {
+        P.loop.MessageBox("The game could not be saved: " + why + ".", "Save Failed",
+                          BoxButtons::Ok, BoxIcon::Exclamation);
+        Camera->Set_Caption("The game was not saved!", true, kRed);
+    }
+    moving_ = false;
+}
+
+std::string Kest_Game::Check_Save(const std::string& name) const {
+    const std::string folder = Folders->Saves();
+    const auto record = P.files.Read(folder + Kest_Player::File_Name(name, "_oPlr.SAV"));
+    const auto position = P.files.Read(folder + Kest_Player::File_Name(name, "_pData.SAV"));
+    const auto boards = P.files.Read(folder + BoardStore::StateFileName(name));
+    if (!record || !position || !boards) return "missing";
+    if (record->size() != Kest_Player::kRecordBytes) return "the player file has the wrong size";
+    if (position->size() != Kest_Player::kPositionBytes)
+        return "the position file has the wrong size";
+    if (boards->size() != BoardStore::kStateBytes) return "the board file has the wrong size";
+    if (std::string why = Check_Record(*record); !why.empty()) return why;
+    return Check_Position(*position);
+}
+
+bool Kest_Game::Load(const std::string& name) {
+    if (const std::string why = Check_Save(name); !why.empty()) {
+        P.loop.MessageBox(why == "missing" ? "Unable to locate the files to load."
+                                           : "The saved game \"" + name +
+                                                 "\" is damaged and cannot be loaded: " + why + ".",
+                          "", BoxButtons::Ok, BoxIcon::None);
+        return false;
+    }
+    // The foe leaves before the boards change under it.
+    Villain->Activated = false;
+    Villain->Set_OnScreen(false);
+    Audio->Play_Stop();
+    End_Moment();
+    const std::string folder = Folders->Saves();
+    Kest_Player& hero = *Player;
+    // Both read files just checked; they fail only if the files changed in between.
+    const bool applied = Camera->Load_Boards(folder, name) && hero.Load(folder, name);
+    if (!applied) P.Warn("saved game \"" + name + "\" changed while it was being loaded");
+    Last_Loaded = name;
+    Camera->Traps->Load(hero.Level());
+    Camera->Questions->Load(hero.Level());
+    Camera->Set_Caption("", true, 0);
+    Camera->Update(true);
+    Camera->Draw_Window(hero.WX, hero.WY);
+    Camera->ReFresh();
+    Camera->Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    hero.Under = Camera->Get_Location(hero.LX, hero.LY, 0);
+    P.main.Fra("fraLoadSave").set_visible(false);
+    Load_Icons2Map(hero.Level());
+    GameOver = false;
+    return true;
+}
+
+void Kest_Game::Load_Quick() {
+    if (P.files.FileExists(Folders->Saves() + Kest_Player::File_Name("QuickSave", "_oPlr.SAV")))
+        Load("QuickSave");
+    else
+        Camera->Set_Caption("No Quick Save available.", true, 0);
+}
+
+void Kest_Game::Delete(const std::string& name) {
+    const std::string folder = Folders->Saves();
+    for (const std::string& file :
+         {Kest_Player::File_Name(name, "_oPlr.SAV"), Kest_Player::File_Name(name, "_pData.SAV"),
+          BoardStore::StateFileName(name)})
+        if (P.files.FileExists(folder + file)) P.files.Delete(folder + file);
+}
+
+std::string Kest_Game::Last_Saved() const {
+    return Newest_SavedGame(P.files, Folders->Saves());
+}
+
+void Kest_Game::End_Moment() {
+    Form& frm = P.main;
+    Kest_Camera& cam = *Camera;
+    cam.ButtonMode = false;
+    cam.AttackMode = false;
+    cam.HammerMode = false;
+    cam.ProjectileMode = false;
+    cam.ExamineMode = false;
+    // A pending question: its blink, its box and its record.
+    if (frm.Tmr("tmrBlink").enabled() || frm.Fra("fraQuestion").visible()) cam.Blink_Clear();
+    cam.Question.reset();
+    frm.Txt("txtAnswer").set_text("");
+    // The Oracle's box, without its farewell.
+    Oracle->AtOracle = false;
+    frm.Fra("fraOracle").set_visible(false);
+    frm.Fra("fraMessage").set_visible(true);
+    frm.Txt("txtSubject").set_text("");
+    frm.Lbl("lblDialog").set_caption("");
+    // A person's dialogue.
+    Actor->DialogOpen = false;
+    Actor->More = false;
+    frm.Lbl("lblContinue").set_visible(false);
+    if (frm.Pic("picMap").visible()) HideMap();
+    frm.Fra("fraLoadSaveGame").set_visible(false);
+    // The panel is drawn again from the new record; nothing of the old one may stay.
+    PictureBox& inv = frm.Pic("picInventory");
+    inv.surface().Fill(inv.back_color());
+    inv.Refresh();
+    if (Control* f = frm.focus(); f && f->name() != "picInterface")
+        frm.SetFocus(frm.Pic("picInterface"));
+}
+
+}  // namespace vz

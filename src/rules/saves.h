@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vz {
+
+class FileSystem;
+
+// One saved game as the save/load dialog lists it.
+struct SavedGame {
+    std::string Data1;      // the name shown: the file's name part with "!" as spaces
+    std::string Data2;      // "F|" + the board-state file's name
+    std::string Data3;      // that file's date, as text
+    std::int64_t Time = 0;  // the same date in ms since 1970, for the order
+};
+
+// The longest name a save may have.
+constexpr std::size_t kMaxSaveName = 40;
+// Files being written start with this, never with "$", so no list ever shows half a save.
+constexpr const char* kSaveTempPrefix = "~";
+
+// The name without the characters a file name cannot hold ("/", "\", ":", "?", "*", "<",
+// ">", the double quote) and without control characters, trimmed of blanks at either end
+// and cut to `kMaxSaveName` characters.
+std::string Clean_FileName(const std::string& name);
+// The name as it appears in file names: every space as "!".
+std::string Save_File_Part(const std::string& name);
+// The save's name part of a board-state file's name: the text between "$BS_" and
+// "_bStat.SAV" ("" for a file that is not one).
+std::string SavedGame_Part(const std::string& file);
+
+// Every saved game in `folder` (a game path ending in "\"), newest first; saves of the same
+// date by name. Always a fresh list.
+std::vector<SavedGame> Load_SavedGames(const FileSystem& files, const std::string& folder);
+// The name of the newest saved game, "" when there is none.
+std::string Newest_SavedGame(const FileSystem& files, const std::string& folder);
+// A file date as the dialog shows it: "YYYY-MM-DD HH:MM:SS", local time.
+std::string Date_Text(std::int64_t epoch_ms);
+// Removes what an interrupted save left behind in `folder`: files starting with
+// `kSaveTempPrefix` and the file system's own ".tmp~" files.
+void Remove_Stale_Temporaries(FileSystem& files, const std::string& folder);
+
+}  // namespace vz

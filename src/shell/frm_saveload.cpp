@@ -1,0 +1,230 @@
+// The save/load dialog: the list of saved games with the chosen one's name, date and
+// picture, and the buttons that load, save, delete and return to the game. Every control of
+// it answers the keyboard, so the player can always get back to the game.
+#include <algorithm>
+
+#include "platform/crc32.h"
+#include "player/kest_player.h"
+#include "rules/kest_game.h"
+#include "shell/frm_main.h"
+#include "shell/kest_folders.h"
+#include "shell/mod_main.h"
+#include "world/board_store.h"
+#include "world/kest_camera.h"
+
+namespace vz {
+namespace {
+
+constexpr std::int16_t kTab = 9, kEnter = 13, kEsc = 27;
+
+// The dialog's controls in the order Tab walks them.
+constexpr const char* kDialogControls[] = {"lsbGameSaves",      "txtLoadSaveFileName",
+                                           "cmdLoad",           "cmdSave",
+                                           "cmdLoadSaveDelete", "cmdCancelLoadSave"};
+
+}  // namespace
+
+void FrmMain::Wire_SaveLoad() {
+    Form& frm = p_.main;
+    ListBox& list = frm.Lsb("lsbGameSaves");
+    list.Click = [this] { lsbGameSaves_Click(); };
+    list.DblClick = [this] { cmdLoad_Click(); };
+    TextBox& box = frm.Txt("txtLoadSaveFileName");
+    box.set_max_length(static_cast<int>(kMaxSaveName));
+    box.KeyPress = [this](std::int16_t& k) { txtLoadSaveFileName_KeyPress(k); };
+    frm.Cmd("cmdLoad").Click = [this] { cmdLoad_Click(); };
+    frm.Cmd("cmdSave").Click = [this] { cmdSave_Click(); };
+    frm.Cmd("cmdLoadSaveDelete").Click = [this] { cmdLoadSaveDelete_Click(); };
+    frm.Cmd("cmdCancelLoadSave").Click = [this] { cmdCancelLoadSave_Click(); };
+    for (const char* name : kDialogControls)
+        frm.Get(name).KeyDown = [this, name](std::int16_t& k, std::int16_t s) {
+            SaveLoad_KeyDown(name, k, s);
+        };
+}
+
+void FrmMain::SaveLoad_KeyDown(const char* control, std::int16_t& KeyCode, std::int16_t Shift) {
+    if (!Game) return;
+    const std::string name = control;
+    if (KeyCode == kEsc) {
+        KeyCode = 0;
+        cmdCancelLoadSave_Click();
+    } else if (KeyCode == kEnter && name == "lsbGameSaves") {
+        KeyCode = 0;
+        cmdLoad_Click();
+    } else if (KeyCode == kTab) {
+        KeyCode = 0;
+        // The next control that can take the focus, backwards with Shift.
+        constexpr int n = static_cast<int>(std::size(kDialogControls));
+        int at = 0;
+        while (at < n && name != kDialogControls[at]) ++at;
+        for (int step = 1; step < n; ++step) {
+            const int next = ((Shift & 1) ? at - step + n : at + step) % n;
+            if (p_.main.SetFocus(p_.main.Get(kDialogControls[next]))) break;
+        }
+    }
+}
+
+void FrmMain::Fill_SavedGames_List() {
+    if (!Game) return;
+    Form& frm = p_.main;
+    ListBox& list = frm.Lsb("lsbGameSaves");
+    const TextBox& box = frm.Txt("txtLoadSaveFileName");
+    SavedGames.clear();
+    list.Clear();
+    SavedGames = Load_SavedGames(p_.files, Game->Folders->Saves());
+    int match = -1;
+    const std::string typed = UCase(box.text());
+    for (std::size_t i = 0; i < SavedGames.size(); ++i) {
+        list.AddItem(SavedGames[i].Data1);
+        list.SetItemData(static_cast<int>(i), static_cast<std::int32_t>(i + 1));
+        if (match < 0 && !typed.empty() && UCase(SavedGames[i].Data1) == typed)
+            match = static_cast<int>(i);
+    }
+    Show_SavedGame(nullptr);
+    if (match >= 0) {
+        list.set_top_index(match - list.visible_lines() / 2);
+        list.set_list_index(match);  // shows it
+    }
+    // An empty list has nothing to choose: the name box takes the keys.
+    if (list.ListCount() > 0)
+        frm.SetFocus(list);
+    else
+        frm.SetFocus(frm.Txt("txtLoadSaveFileName"));
+}
+
+void FrmMain::Show_SavedGame(const SavedGame* rec) {
+    Form& frm = p_.main;
+    PictureBox& pic = frm.Pic("picSavedGame");
+    pic.surface().Fill(pic.back_color());
+    if (!rec) {
+        frm.Lbl("lblFileName").set_caption("");
+        frm.Lbl("lblFileDate").set_caption("");
+        pic.Refresh();
+        return;
+    }
+    const std::string file = rec->Data2.substr(2);
+    frm.Lbl("lblFileName").set_caption(rec->Data1);
+    frm.Lbl("lblFileDate").set_caption(rec->Data3);
+    TextBox& box = frm.Txt("txtLoadSaveFileName");
+    box.set_text(rec->Data1);
+    box.set_sel_start(static_cast<int>(rec->Data1.size()));
+    box.set_tag(file);
+    const std::string picture = Game->Folders->Saves() + "$GP_" + SavedGame_Part(file) + ".BMP";
+    Surface shown;
+    if (const auto bytes = p_.files.Read(picture); bytes && shown.LoadBmp(*bytes))
+        pic.surface().CopyFrom(shown, 0, 0, shown.width(), shown.height(), 0, 0);
+    pic.Refresh();
+}
+
+void FrmMain::lsbGameSaves_Click() {
+    if (!Game) return;
+    const ListBox& list = p_.main.Lsb("lsbGameSaves");
+    const int line = list.list_index();
+    if (line < 0) return;
+    const std::int32_t pos = list.ItemData(line);
+    if (pos < 1 || pos > static_cast<std::int32_t>(SavedGames.size())) return;
+    const SavedGame& rec = SavedGames[static_cast<std::size_t>(pos - 1)];
+    // A save deleted behind the dialog's back shows nothing new.
+    if (!p_.files.FileExists(Game->Folders->Saves() + rec.Data2.substr(2))) return;
+    Show_SavedGame(&rec);
+}
+
+void FrmMain::txtLoadSaveFileName_KeyPress(std::int16_t& KeyAscii) {
+    if (KeyAscii == kEnter) {
+        KeyAscii = 0;
+        cmdSave_Click();
+    } else if (KeyAscii == kEsc) {
+        KeyAscii = 0;  // the key-down already went back to the game
+    }
+}
+
+void FrmMain::cmdLoad_Click() {
+    if (!Game) return;
+    Form& frm = p_.main;
+    const std::string name = frm.Txt("txtLoadSaveFileName").text();
+    if (name.empty()) return;
+    // The typed name counts only when that save is there.
+    const std::string file = BoardStore::StateFileName(name);
+    if (!p_.files.FileExists(Game->Folders->Saves() + file)) {
+        p_.loop.MessageBox("Click on the saved game you wish to load.", "", BoxButtons::Ok,
+                           BoxIcon::None);
+        return;
+    }
+    if (!Game->Load(name)) return;  // it said why; the dialog stays
+    frm.Fra("fraLoadSaveGame").set_visible(false);
+    Game->Camera->Update(true);
+    Show_Strength();
+    frm.SetFocus(frm.Pic("picInterface"));
+}
+
+void FrmMain::cmdSave_Click() {
+    if (!Game) return;
+    Form& frm = p_.main;
+    TextBox& box = frm.Txt("txtLoadSaveFileName");
+    if (box.text().empty()) return;
+    Button& save = frm.Cmd("cmdSave");
+    save.set_enabled(false);
+    const bool saved = Game->Save(box.text());
+    save.set_enabled(true);
+    if (saved) {
+        frm.Fra("fraLoadSaveGame").set_visible(false);
+        Game->Camera->Set_Caption("Saved.", true, 0);
+        frm.SetFocus(frm.Pic("picInterface"));
+    } else {
+        frm.SetFocus(box);
+    }
+}
+
+void FrmMain::cmdLoadSaveDelete_Click() {
+    if (!Game) return;
+    Form& frm = p_.main;
+    ListBox& list = frm.Lsb("lsbGameSaves");
+    const int line = list.list_index();
+    if (line < 0 || list.List(line).empty() || frm.Txt("txtLoadSaveFileName").text().empty())
+        return;
+    // The save to delete is the chosen line's, whatever was typed since.
+    const std::int32_t pos = list.ItemData(line);
+    if (pos < 1 || pos > static_cast<std::int32_t>(SavedGames.size())) return;
+    const std::string part =
+        SavedGame_Part(SavedGames[static_cast<std::size_t>(pos - 1)].Data2.substr(2));
+    if (!Confirm("Are you sure you want to delete the saved game: " + list.List(line) + "?",
+                 "Confirm Delete Game"))
+        return;
+    Game->Delete(part);
+    TextBox& box = frm.Txt("txtLoadSaveFileName");
+    box.set_text("");
+    box.set_tag("");
+    // What is in the folder now, not what was.
+    Fill_SavedGames_List();
+}
+
+void FrmMain::cmdCancelLoadSave_Click() {
+    p_.main.Fra("fraLoadSaveGame").set_visible(false);
+    p_.main.SetFocus(p_.main.Pic("picInterface"));
+}
+
+void FrmMain::Dump_Saves(Json& out) const {
+    Json::Array files;
+    const std::string folder = Game->Folders->Saves();
+    for (const auto& e : p_.files.List(folder)) {
+        Json f;
+        f["name"] = e.name;
+        f["size"] = static_cast<std::int64_t>(e.size);
+        const auto bytes = p_.files.Read(folder + e.name);
+        f["crc32"] = bytes ? Crc32Hex(bytes->data(), bytes->size()) : "";
+        f["time"] = e.modified_epoch_ms;
+        files.push_back(std::move(f));
+    }
+    out["saves"]["files"] = std::move(files);
+    Json::Array records;
+    for (const auto& r : SavedGames) {
+        Json j;
+        j["name"] = r.Data1;
+        j["file"] = r.Data2;
+        j["date"] = r.Data3;
+        records.push_back(std::move(j));
+    }
+    out["saves"]["records"] = std::move(records);
+}
+
+}  // namespace vz

@@ -1,0 +1,604 @@
+// Saved games: the files of a save, writing and loading all or nothing, what a load leaves
+// behind, the refusals, the names and the list, and the save/load dialog by keyboard.
+#include "rules/saves.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "characters/kest_oracle.h"
+#include "characters/kest_texts.h"
+#include "combat/kest_villain.h"
+#include "platform/bmp.h"
+#include "platform/crc32.h"
+#include "player/kest_player.h"
+#include "shell/kest_folders.h"
+#include "support/game_run.h"
+#include "world/kest_camera.h"
+
+namespace vz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int16_t kTab = 9, kEnter = 13, kEsc = 27, kEnd = 35, kHome = 36, kDown = 40;
+constexpr std::int16_t kF1 = 112, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class SavesTest : public ::testing::Test {
+  protected:
+    void SetUp() override { run.Start(); }
+    Kest_Game& game() { return run.game(); }
+    Kest_Camera& cam() { return *game().Camera; }
+    Kest_Player& hero() { return *game().Player; }
+    Form& frm() { return run.p().main; }
+    std::string Saves() { return run.folder() + "/GameSave"; }
+    std::string SaveFile(const std::string& name) { return ReadFile(Saves() + "/" + name); }
+    void Press(std::int16_t key, int ascii = -1) { frm().DeliverKey(key, 0, ascii); }
+    void Type(const std::string& text) {
+        for (char c : text) Press(static_cast<std::int16_t>(std::toupper(c)), c);
+    }
+    void Answer(BoxAnswer a) {
+        Input in;
+        in.kind = Input::Kind::Answer;
+        in.answer = a;
+        run.host().Push(in);
+    }
+    // The files in the save folder, by name.
+    std::vector<std::string> Files() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Saves()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    const std::vector<BoxRecord>& Boxes() { return run.p().loop.box_log(); }
+    // Moves the game clock on, so each save has its own date.
+    void Later(std::int64_t ms = 1000) { run.p().clock.now_ms += ms; }
+    // The game object's whole state as the state dump shows it.
+    std::string GameState() {
+        Json s;
+        game().Dump_State(s);
+        return s.Dump();
+    }
+    test::GameRun run;
+};
+
+TEST_F(SavesTest, ASaveIsFourFilesOfExactSizeAndLayoutWithSpacesWrittenAsBangs) {
+    hero().Money = 0x1234;
+    hero().Vials = 3;
+    hero().Set_Inventory(7, "*");
+    ASSERT_TRUE(game().Save("My Game"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"$BS_My!Game_bStat.SAV", "$GP_My!Game.BMP",
+                                                 "$GS_My!Game_oPlr.SAV", "$GS_My!Game_pData.SAV"}));
+    const std::string boards = SaveFile("$BS_My!Game_bStat.SAV");
+    ASSERT_EQ(boards.size(), 36608u);
+    for (int slot = 1; slot <= 4; ++slot)
+        EXPECT_EQ(boards.compare(static_cast<std::size_t>(slot - 1) * 9152, 9152,
+                                 reinterpret_cast<const char*>(cam().Boards().Slot(slot)), 9152),
+                  0)
+            << "level " << slot;
+    const std::string rec = SaveFile("$GS_My!Game_oPlr.SAV");
+    ASSERT_EQ(rec.size(), 59u);
+    EXPECT_EQ(rec.substr(0, 8), std::string("\xF4\x01\xF4\x01\x34\x12\x03\x00", 8));
+    EXPECT_EQ(rec[8 + 7], '*');
+    const std::string pos = SaveFile("$GS_My!Game_pData.SAV");
+    ASSERT_EQ(pos.size(), 16u);
+    // WX 14, WY 23, LX 29, LY 20, SX 96, SY 72, level 1, icon 29.
+    EXPECT_EQ(pos,
+              std::string("\x0E\x00\x17\x00\x1D\x00\x14\x00\x60\x00\x48\x00\x01\x00\x1D\x00", 16));
+    const std::string bmp = SaveFile("$GP_My!Game.BMP");
+    Image img;
+    std::string error;
+    ASSERT_TRUE(DecodeBmp(std::span(reinterpret_cast<const std::uint8_t*>(bmp.data()), bmp.size()),
+                          img, &error))
+        << error;
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_GE(img.width, 13 * 32);
+    EXPECT_GE(img.height, 11 * 24);
+    // The save buffer is left empty.
+    const Surface& buffer = frm().Pic("picSaveBuffer").surface();
+    EXPECT_EQ(buffer.GetPixel(5, 5), RGB(0, 0, 0));
+}
+
+TEST_F(SavesTest, NamesAreCleanedAndTheFilePartIsTheNameEverywhere) {
+    struct Case {
+        const char* typed;
+        const char* clean;
+    };
+    const Case cases[] = {
+        {"My Game", "My Game"},
+        {"a:b?c*d<e>f\"g/h\\i", "abcdefghi"},
+        {"\x01tab\there\x7f", "tabhere"},
+        {"  padded  ", "padded"},
+        {"a_b", "a_b"},
+        {":?*", ""},
+        {"0123456789012345678901234567890123456789extra",
+         "0123456789012345678901234567890123456789"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Clean_FileName(c.typed), c.clean) << c.typed;
+
+    // A name with "_" is listed, shown and loaded as itself.
+    ASSERT_TRUE(game().Save("a_b"));
+    EXPECT_EQ(game().Last_Saved(), "a_b");
+    const auto list = Load_SavedGames(run.p().files, game().Folders->Saves());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Data1, "a_b");
+    EXPECT_EQ(list[0].Data2, "F|$BS_a_b_bStat.SAV");
+    hero().Money = 99;
+    EXPECT_TRUE(game().Load("a_b"));
+    EXPECT_EQ(hero().Money, 0);
+
+    // An empty name after cleaning is refused with a box; nothing is written.
+    const auto before = Files();
+    EXPECT_FALSE(game().Save(" :?"));
+    EXPECT_EQ(Boxes().back().title, "Cannot Save");
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(SavesTest, TheListIsNewestFirstTiesByNameAndSkipsOtherFiles) {
+    for (const char* name : {"b", "a", "c"}) ASSERT_TRUE(game().Save(name));
+    Later();
+    ASSERT_TRUE(game().Save("older?"));  // cleaned to "older", and the newest so far
+    Later();
+    ASSERT_TRUE(game().Save("z"));
+    for (const char* stray :
+         {"$BS_x.SAV", "$BSq_bStat.SAV", "$BS__bStat.SAV", "readme.txt", "$bs_low_bStat.SAV"})
+        WriteFile(Saves() + "/" + stray, "x");
+    std::vector<std::string> names;
+    for (const auto& r : Load_SavedGames(run.p().files, game().Folders->Saves()))
+        names.push_back(r.Data1);
+    EXPECT_EQ(names, (std::vector<std::string>{"z", "older", "a", "b", "c"}));
+    EXPECT_EQ(game().Last_Saved(), "z");
+    // The board-state file decides: without it the save is not listed.
+    game().Delete("z");
+    EXPECT_EQ(game().Last_Saved(), "older");
+    EXPECT_TRUE(fs::exists(Saves() + "/$GP_z.BMP"));  // the picture stays
+    EXPECT_FALSE(fs::exists(Saves() + "/$GS_z_oPlr.SAV"));
+}
+
+TEST_F(SavesTest, AFailedSaveSaysWhyAndLeavesThePreviousSaveIntact) {
+    ASSERT_TRUE(game().Save("keep"));
+    const auto before = Files();
+    std::vector<std::string> contents;
+    for (const auto& f : before) contents.push_back(SaveFile(f));
+
+    // One temporary cannot be written: a folder stands in its place.
+    fs::create_directory(Saves() + "/~$GS_keep_oPlr.SAV");
+    hero().Money = 777;
+    Later();
+    Answer(BoxAnswer::Yes);  // overwrite
+    EXPECT_FALSE(game().Save("keep"));
+    EXPECT_EQ(Boxes().back().title, "Save Failed");
+    EXPECT_NE(Boxes().back().text.find("could not be saved: "), std::string::npos);
+    fs::remove(Saves() + "/~$GS_keep_oPlr.SAV");
+    EXPECT_EQ(Files(), before);  // no temporaries left
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(SaveFile(before[i]), contents[i]) << before[i];
+
+    // The quick save says so too, and "Saved." only when it is.
+    fs::create_directory(Saves() + "/~$BS_QuickSave_bStat.SAV");
+    Press(kF5);
+    EXPECT_EQ(frm().Lbl("lblMessage").caption(), "The game was not saved!");
+    EXPECT_FALSE(fs::exists(Saves() + "/$GS_QuickSave_oPlr.SAV"));
+    fs::remove(Saves() + "/~$BS_QuickSave_bStat.SAV");
+
+    // The whole folder gone: a file stands where it was.
+    fs::remove_all(Saves());
+    WriteFile(Saves(), "not a folder");
+    EXPECT_FALSE(game().Save("new"));
+    EXPECT_EQ(Boxes().back().title, "Save Failed");
+    EXPECT_NE(Boxes().back().text.find("Not a directory"), std::string::npos)
+        << Boxes().back().text;
+}
+
+TEST_F(SavesTest, SavingIsRefusedWhenThatMomentCannotBePlayedOnAndLoadingStaysPossible) {
+    ASSERT_TRUE(game().Save("before"));
+    struct Case {
+        const char* why;
+        std::function<void(Kest_Game&)> set, clear;
+    };
+    const Case cases[] = {
+        {"dead", [](Kest_Game& g) { g.Player->Set_Dead(true); },
+         [](Kest_Game& g) { g.Player->Set_Dead(false); }},
+        {"ending", [](Kest_Game& g) { g.GameOver = true; },
+         [](Kest_Game& g) { g.GameOver = false; }},
+        {"battle", [](Kest_Game& g) { g.Villain->Set_OnScreen(true); },
+         [](Kest_Game& g) { g.Villain->Set_OnScreen(false); }},
+        {"dialogue", [](Kest_Game& g) { g.Actor->DialogOpen = true; },
+         [](Kest_Game& g) { g.Actor->DialogOpen = false; }},
+        {"more", [](Kest_Game& g) { g.Actor->More = true; },
+         [](Kest_Game& g) { g.Actor->More = false; }},
+    };
+    const auto files = Files();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        c.set(game());
+        const std::size_t boxes = Boxes().size();
+        EXPECT_FALSE(game().Save("during"));
+        ASSERT_EQ(Boxes().size(), boxes + 1);
+        EXPECT_EQ(Boxes().back().title, "Cannot Save");
+        game().Save_Quick();
+        EXPECT_EQ(Boxes().size(), boxes + 2);
+        EXPECT_EQ(Files(), files);
+        c.clear(game());
+    }
+    // Dead, the dialog still loads.
+    hero().Set_Dead(true);
+    game().GameOver = true;
+    frm().Fra("fraLoadSave").set_visible(true);
+    EXPECT_TRUE(game().Load("before"));
+    EXPECT_FALSE(hero().Dead());
+    EXPECT_FALSE(game().GameOver);
+    EXPECT_FALSE(frm().Fra("fraLoadSave").visible());
+    EXPECT_EQ(game().Last_Loaded, "before");
+}
+
+TEST_F(SavesTest, ADamagedOrMissingSaveIsRefusedAndTheRunningGameIsUntouched) {
+    ASSERT_TRUE(game().Save("good"));
+    const std::string rec = SaveFile("$GS_good_oPlr.SAV");
+    const std::string pos = SaveFile("$GS_good_pData.SAV");
+    const std::string boards = SaveFile("$BS_good_bStat.SAV");
+    auto with16 = [](std::string s, std::size_t at, int v) {
+        s[at] = static_cast<char>(v & 0xFF);
+        s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string rec, pos, boards;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"record cut short", rec.substr(0, 58), pos, boards, "wrong size"},
+        {"record too long", rec + "x", pos, boards, "wrong size"},
+        {"position cut short", rec, pos.substr(0, 15), boards, "wrong size"},
+        {"boards cut short", rec, pos, boards.substr(0, 36607), "wrong size"},
+        {"cell off the view", rec, with16(pos, 6, 21), boards, "does not match"},
+        {"view between screens", rec, with16(with16(pos, 0, 15), 6, 21), boards, "whole screen"},
+        {"no such level", rec, with16(pos, 12, 5), boards, "no level 5"},
+        {"dead hero", with16(rec, 2, 0), pos, boards, "strength"},
+        {"bad map mask",
+         [&] {
+             std::string r = rec;
+             r[8 + 28] = 'x';
+             return r;
+         }(),
+         pos, boards, "slot 28"},
+    };
+    // Something of the running game that a load would change.
+    hero().Money = 5;
+    cam().Set_Location(30, 20, 55, 0);
+    game().Load_Icons2Map(3);  // no file: an empty table
+    game().Last_Loaded = "earlier";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Saves() + "/$GS_bad_oPlr.SAV", c.rec);
+        WriteFile(Saves() + "/$GS_bad_pData.SAV", c.pos);
+        WriteFile(Saves() + "/$BS_bad_bStat.SAV", c.boards);
+        const std::string state = GameState();
+        EXPECT_FALSE(game().Load("bad"));
+        EXPECT_NE(Boxes().back().text.find(c.says), std::string::npos) << Boxes().back().text;
+        EXPECT_EQ(GameState(), state);
+    }
+    fs::remove(Saves() + "/$GS_bad_pData.SAV");
+    const std::string state = GameState();
+    EXPECT_FALSE(game().Load("bad"));
+    EXPECT_EQ(Boxes().back().text, "Unable to locate the files to load.");
+    EXPECT_EQ(GameState(), state);
+    EXPECT_TRUE(game().Load("good"));
+    EXPECT_EQ(hero().Money, 0);
+}
+
+TEST_F(SavesTest, ALoadLeavesNothingOfTheOldMomentBehind) {
+    ASSERT_TRUE(game().Save("plain"));
+    // Everything a moment may have open at once.
+    hero().Set_Inventory(7, "*");
+    cam().Update(true);  // the sword drawn in the panel
+    const PictureBox& inv = frm().Pic("picInventory");
+    const std::uint32_t empty_crc = [&] {
+        Surface s;
+        s.Resize(inv.surface().width(), inv.surface().height(), inv.back_color());
+        return Crc32(s.argb(), static_cast<std::size_t>(s.width() * s.height()) * 4);
+    }();
+    auto inv_crc = [&] {
+        return Crc32(inv.surface().argb(),
+                     static_cast<std::size_t>(inv.surface().width() * inv.surface().height()) * 4);
+    };
+    ASSERT_NE(inv_crc(), empty_crc);
+    cam().Question = std::make_unique<Kest_Question>();
+    cam().AttackMode = cam().HammerMode = cam().ProjectileMode = cam().ExamineMode = true;
+    cam().ButtonMode = true;
+    cam().Blink_Set(16, 12, 4);
+    frm().Txt("txtAnswer").set_text("half an answer");
+    game().Oracle->AtOracle = true;
+    frm().Fra("fraOracle").set_visible(true);
+    frm().Fra("fraMessage").set_visible(false);
+    game().Actor->DialogOpen = game().Actor->More = true;
+    game().DrawMap();
+    game().ShowMap();
+    game().Villain->Activated = true;
+    game().Villain->Set_OnScreen(true);
+
+    ASSERT_TRUE(game().Load("plain"));
+    EXPECT_FALSE(cam().AttackMode || cam().HammerMode || cam().ProjectileMode ||
+                 cam().ExamineMode || cam().ButtonMode);
+    EXPECT_FALSE(frm().Tmr("tmrBlink").enabled());
+    EXPECT_FALSE(frm().Fra("fraQuestion").visible());
+    EXPECT_EQ(cam().Question, nullptr);
+    EXPECT_EQ(frm().Txt("txtAnswer").text(), "");
+    EXPECT_FALSE(game().Oracle->AtOracle);
+    EXPECT_FALSE(frm().Fra("fraOracle").visible());
+    EXPECT_TRUE(frm().Fra("fraMessage").visible());
+    EXPECT_FALSE(game().Actor->DialogOpen || game().Actor->More);
+    EXPECT_FALSE(frm().Pic("picMap").visible());
+    EXPECT_FALSE(frm().Tmr("tmrMapBlink").enabled());
+    EXPECT_FALSE(game().Villain->Activated || game().Villain->OnScreen());
+    EXPECT_EQ(hero().Get_Inventory(7), "?");
+    EXPECT_EQ(inv_crc(), empty_crc);  // the sword is gone from the panel too
+    EXPECT_EQ(hero().Under, cam().Get_Location(hero().LX, hero().LY, 0));
+}
+
+TEST_F(SavesTest, RestartingFromTheDeathPanelClosesTheMomentAndTakesLevelOnesMapColours) {
+    const auto level1 = *game().Icons2Map;
+    ASSERT_FALSE(level1.empty());
+    WriteFile(run.folder() + "/Icon2Map2.txt",
+              "\xEF\xBB\xBF"
+              "1;3\r2;4\r\n\r40;9\nbad line\n");
+    game().Load_Icons2Map(2);  // as the ladder does
+    EXPECT_EQ(*game().Icons2Map, (std::map<std::string, std::string>{
+                                     {"ICM_1", "3"}, {"ICM_2", "4"}, {"ICM_40", "9"}}));
+    ASSERT_FALSE(run.p().warnings.empty());
+    EXPECT_NE(run.p().warnings.back().find("Icon2Map2.txt line 5"), std::string::npos)
+        << run.p().warnings.back();
+    const std::size_t told = run.p().warnings.size();
+    game().Load_Icons2Map(2);
+    EXPECT_EQ(run.p().warnings.size(), told);  // told once
+
+    cam().ExamineMode = true;
+    game().DrawMap();
+    game().ShowMap();
+    cam().Blink_Set(16, 12, 4);
+    hero().Set_Dead(true);
+    game().GameOver = true;
+    Press(kF1);
+    EXPECT_EQ(*game().Icons2Map, level1);
+    EXPECT_FALSE(cam().ExamineMode);
+    EXPECT_FALSE(frm().Pic("picMap").visible());
+    EXPECT_FALSE(frm().Tmr("tmrBlink").enabled());
+    EXPECT_FALSE(hero().Dead());
+}
+
+TEST_F(SavesTest, StaleTemporariesAreRemovedAtStartUpAndNeverListed) {
+    test::GameRun again;
+    const std::string saves = again.folder() + "/GameSave";
+    fs::create_directories(saves);
+    for (const char* f :
+         {"~$BS_x_bStat.SAV", "~$GS_x_oPlr.SAV", "$GS_y_oPlr.SAV.tmp~", "$BS_keep_bStat.SAV"})
+        WriteFile(saves + "/" + f, "x");
+    EXPECT_EQ(Load_SavedGames(again.p().files, "GameSave\\").size(), 1u);
+    again.Start();
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(saves)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"$BS_keep_bStat.SAV"});
+}
+
+TEST_F(SavesTest, QuickSaveAndQuickLoadByTheirKeys) {
+    Press(kF6);
+    EXPECT_EQ(frm().Lbl("lblMessage").caption(), "No Quick Save available.");
+    Press(kF5);
+    EXPECT_EQ(frm().Lbl("lblMessage").caption(), "Saved.");
+    Press(kF5);  // never asks
+    EXPECT_TRUE(Boxes().empty());
+    const std::int16_t lx = hero().LX;
+    Press(kDown);
+    ASSERT_NE(hero().LX, lx);
+    Press(kF6);
+    EXPECT_EQ(hero().LX, lx);
+    EXPECT_EQ(game().Last_Loaded, "QuickSave");
+}
+
+// ----------------------------------------------------------------------------------------
+// The dialog
+
+class DialogTest : public SavesTest {
+  protected:
+    ListBox& list() { return frm().Lsb("lsbGameSaves"); }
+    TextBox& box() { return frm().Txt("txtLoadSaveFileName"); }
+    bool Open() { return frm().Fra("fraLoadSaveGame").visible(); }
+    std::string Focus() { return frm().focus() ? frm().focus()->name() : ""; }
+    void Saves3() {
+        for (const char* name : {"first", "second", "third"}) {
+            ASSERT_TRUE(game().Save(name));
+            Later();
+        }
+    }
+};
+
+TEST_F(DialogTest, EscReturnsToTheGameFromEveryControlAlsoAfterDeath) {
+    Saves3();
+    for (const char* control : {"lsbGameSaves", "txtLoadSaveFileName", "cmdLoad", "cmdSave",
+                                "cmdLoadSaveDelete", "cmdCancelLoadSave"}) {
+        SCOPED_TRACE(control);
+        Press(kF3);
+        ASSERT_TRUE(Open());
+        ASSERT_TRUE(frm().SetFocus(frm().Get(control)));
+        Press(kEsc, 27);
+        EXPECT_FALSE(Open());
+        EXPECT_EQ(Focus(), "picInterface");
+    }
+    // Dead: Esc closes the dialog, and asks to quit only when pressed again.
+    hero().Set_Dead(true);
+    game().GameOver = true;
+    Press(kF3);
+    ASSERT_TRUE(Open());
+    frm().SetFocus(frm().Pic("picInterface"));
+    Press(kEsc);
+    EXPECT_FALSE(Open());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(DialogTest, TheKeysWalkTheListAndEnterLoadsTheChosenSave) {
+    Saves3();
+    Press(kF3);
+    EXPECT_EQ(list().items().size(), 3u);
+    EXPECT_EQ(list().List(0), "third");
+    EXPECT_EQ(Focus(), "lsbGameSaves");
+    EXPECT_EQ(list().list_index(), -1);  // nothing typed: nothing chosen
+    Press(kEnd);
+    EXPECT_EQ(list().list_index(), 2);
+    EXPECT_EQ(box().text(), "first");
+    EXPECT_EQ(frm().Lbl("lblFileName").caption(), "first");
+    EXPECT_EQ(frm().Lbl("lblFileDate").caption(), Date_Text(run.p().clock.origin_epoch_ms + 0));
+    // Its picture, as saved.
+    const std::string bmp = SaveFile("$GP_first.BMP");
+    Image img;
+    ASSERT_TRUE(DecodeBmp(std::span(reinterpret_cast<const std::uint8_t*>(bmp.data()), bmp.size()),
+                          img, nullptr));
+    const Surface& pic = frm().Pic("picSavedGame").surface();
+    for (int y = 0; y < img.height; y += 37)
+        for (int x = 0; x < img.width; x += 29)
+            ASSERT_EQ(pic.argb()[y * pic.width() + x],
+                      img.pixels[static_cast<std::size_t>(y * img.width + x)]);
+    Press(kHome);
+    Press(kDown);
+    EXPECT_EQ(box().text(), "second");
+    // Tab walks the controls, and back to the list.
+    for (const char* next : {"txtLoadSaveFileName", "cmdLoad", "cmdSave", "cmdLoadSaveDelete",
+                             "cmdCancelLoadSave", "lsbGameSaves"}) {
+        Press(kTab);
+        EXPECT_EQ(Focus(), next);
+    }
+    hero().Money = 42;
+    Press(kEnter, 13);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(game().Last_Loaded, "second");
+    EXPECT_EQ(hero().Money, 0);
+    EXPECT_EQ(Focus(), "picInterface");
+}
+
+TEST_F(DialogTest, TypingANameAndEnterSavesAndAnExistingNameAsksFirst) {
+    Press(kF3);
+    EXPECT_EQ(Focus(), "txtLoadSaveFileName");  // nothing to choose yet
+    Type("my save");
+    Press(kEnter, 13);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(frm().Lbl("lblMessage").caption(), "Saved.");
+    EXPECT_TRUE(fs::exists(Saves() + "/$GS_my!save_oPlr.SAV"));
+    Press(kF3);
+    EXPECT_EQ(list().list_index(), 0);  // the typed name chooses its save
+    frm().SetFocus(box());
+    Answer(BoxAnswer::No);
+    Press(kEnter, 13);
+    EXPECT_EQ(Boxes().back().title, "Confirm Save Over");
+    EXPECT_TRUE(Open());  // declined: the dialog stays
+    EXPECT_EQ(Focus(), "txtLoadSaveFileName");
+    // A buttons answers Enter and the space bar.
+    frm().SetFocus(frm().Cmd("cmdCancelLoadSave"));
+    Press(32, 32);
+    EXPECT_FALSE(Open());
+}
+
+TEST_F(DialogTest, LoadTakesOnlyANameWhoseFilesExistAndDeleteRefillsTheList) {
+    Saves3();
+    Press(kF3);
+    box().set_text("no such save");
+    frm().DeliverClick(frm().Cmd("cmdLoad"));
+    EXPECT_EQ(Boxes().back().text, "Click on the saved game you wish to load.");
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(game().Last_Loaded, "");
+
+    frm().DeliverClick(list(), 1);
+    ASSERT_EQ(box().text(), "second");
+    Answer(BoxAnswer::Yes);
+    frm().DeliverClick(frm().Cmd("cmdLoadSaveDelete"));
+    EXPECT_EQ(Boxes().back().title, "Confirm Delete Game");
+    EXPECT_EQ(Boxes().back().text, "Are you sure you want to delete the saved game: second?");
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(list().items().size(), 2u);
+    EXPECT_EQ(list().list_index(), -1);
+    EXPECT_EQ(box().text(), "");
+    EXPECT_EQ(frm().Lbl("lblFileName").caption(), "");
+    // Every remaining line shows its own save.
+    frm().DeliverClick(list(), 1);
+    EXPECT_EQ(box().text(), "first");
+    EXPECT_EQ(frm().Lbl("lblFileName").caption(), "first");
+    // A line whose files went behind the dialog's back changes nothing.
+    fs::remove(Saves() + "/$BS_third_bStat.SAV");
+    frm().DeliverClick(list(), 0);
+    EXPECT_EQ(box().text(), "first");
+    frm().DeliverDblClick(list(), 1);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(game().Last_Loaded, "first");
+}
+
+TEST_F(DialogTest, ALongListScrollsWithTheSelection) {
+    for (int i = 0; i < 60; ++i)
+        WriteFile(Saves() + "/$BS_s" + std::to_string(100 + i) + "_bStat.SAV", "");
+    Press(kF4);
+    ASSERT_EQ(list().ListCount(), 60);
+    const int page = list().visible_lines();
+    ASSERT_GT(page, 5);
+    Press(kEnd);
+    EXPECT_EQ(list().list_index(), 59);
+    EXPECT_EQ(list().top_index(), 60 - page);
+    Press(33);  // Page Up
+    EXPECT_EQ(list().list_index(), 59 - page);
+    EXPECT_LE(list().top_index(), list().list_index());
+    Press(kHome);
+    EXPECT_EQ(list().top_index(), 0);
+}
+
+// ----------------------------------------------------------------------------------------
+// Where the saves go
+
+TEST(SaveFolder, AnUnwritableProgramFolderSendsTheSavesToTheUsersDataFolder) {
+    test::TempDir home;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string kept = old ? old : "";
+    ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    {
+        test::GameRun run;
+        WriteFile(run.folder() + "/GameSave", "a file where the folder should be");
+        run.Start();
+        Kest_Game& g = run.game();
+        EXPECT_EQ(g.Folders->Fallback(), home.path() + "/vorzakh/GameSave");
+        ASSERT_TRUE(g.Save("away"));
+        EXPECT_TRUE(fs::exists(home.path() + "/vorzakh/GameSave/$GS_away_oPlr.SAV"));
+        EXPECT_EQ(g.Last_Saved(), "away");
+        ASSERT_FALSE(run.p().warnings.empty());
+        EXPECT_NE(run.p().warnings[0].find("saves go to"), std::string::npos);
+    }
+    {
+        // A replay's own folder wins over the fallback.
+        test::GameRun run;
+        test::TempDir sandbox;
+        WriteFile(run.folder() + "/GameSave", "a file");
+        run.p().files.Redirect("GameSave", sandbox.path());
+        run.Start();
+        EXPECT_EQ(run.game().Folders->Fallback(), "");
+        ASSERT_TRUE(run.game().Save("boxed"));
+        EXPECT_TRUE(fs::exists(sandbox.path() + "/$GS_boxed_oPlr.SAV"));
+    }
+    if (old)
+        ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace vz
