@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "characters/kest_character.h"
 #include "characters/kest_oracle.h"
 #include "characters/kest_texts.h"
 #include "combat/kest_villain.h"
@@ -165,7 +166,7 @@ std::string Kest_Game::Save_Refusal() const {
     if (Player->Dead()) return "You cannot save the game while you are dead.";
     if (GameOver) return "Your quest is over: there is nothing left to save.";
     if (Villain->OnScreen()) return "You cannot load or save during battle!";
-    if (Actor->DialogOpen || Actor->More)
+    if (Actor->DialogOpen() || Actor->More())
         return "You cannot save the game while someone is speaking to you.";
     return "";
 }
@@ -342,8 +343,7 @@ void Kest_Game::End_Moment() {
     frm.Txt("txtSubject").set_text("");
     frm.Lbl("lblDialog").set_caption("");
     // A person's dialogue.
-    Actor->DialogOpen = false;
-    Actor->More = false;
+    Actor->Reset_Dialog();
     frm.Lbl("lblContinue").set_visible(false);
     if (frm.Pic("picMap").visible()) HideMap();
     frm.Fra("fraLoadSaveGame").set_visible(false);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "characters/kest_character.h"
 #include "characters/kest_oracle.h"
 #include "characters/kest_texts.h"
 #include "combat/kest_villain.h"
@@ -27,6 +28,15 @@ namespace fs = std::filesystem;
 
 constexpr std::int16_t kTab = 9, kEnter = 13, kEsc = 27, kEnd = 35, kHome = 36, kDown = 40;
 constexpr std::int16_t kF1 = 112, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117;
+
+// Nostradamus starts the prophecy (the skull, the Adepts' blessing and his hundred coins):
+// from then on every key shows its next line.
+void Start_Prophecy(Kest_Game& g) {
+    g.Player->Set_Inventory(8, "*");
+    g.Player->Set_Inventory(24, "*");
+    g.Player->Money = 100;
+    g.Actor->Start_Dialog("Nostradamus");
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -219,10 +229,8 @@ TEST_F(SavesTest, SavingIsRefusedWhenThatMomentCannotBePlayedOnAndLoadingStaysPo
          [](Kest_Game& g) { g.GameOver = false; }},
         {"battle", [](Kest_Game& g) { g.Villain->Set_OnScreen(true); },
          [](Kest_Game& g) { g.Villain->Set_OnScreen(false); }},
-        {"dialogue", [](Kest_Game& g) { g.Actor->DialogOpen = true; },
-         [](Kest_Game& g) { g.Actor->DialogOpen = false; }},
-        {"more", [](Kest_Game& g) { g.Actor->More = true; },
-         [](Kest_Game& g) { g.Actor->More = false; }},
+        {"prophecy", [](Kest_Game& g) { Start_Prophecy(g); },
+         [](Kest_Game& g) { g.Actor->Reset_Dialog(); }},
     };
     const auto files = Files();
     for (const auto& c : cases) {
@@ -328,7 +336,8 @@ TEST_F(SavesTest, ALoadLeavesNothingOfTheOldMomentBehind) {
     game().Oracle->AtOracle = true;
     frm().Fra("fraOracle").set_visible(true);
     frm().Fra("fraMessage").set_visible(false);
-    game().Actor->DialogOpen = game().Actor->More = true;
+    Start_Prophecy(game());
+    ASSERT_TRUE(game().Actor->More());
     game().DrawMap();
     game().ShowMap();
     game().Villain->Activated = true;
@@ -344,7 +353,7 @@ TEST_F(SavesTest, ALoadLeavesNothingOfTheOldMomentBehind) {
     EXPECT_FALSE(game().Oracle->AtOracle);
     EXPECT_FALSE(frm().Fra("fraOracle").visible());
     EXPECT_TRUE(frm().Fra("fraMessage").visible());
-    EXPECT_FALSE(game().Actor->DialogOpen || game().Actor->More);
+    EXPECT_FALSE(game().Actor->DialogOpen() || game().Actor->More());
     EXPECT_FALSE(frm().Pic("picMap").visible());
     EXPECT_FALSE(frm().Tmr("tmrMapBlink").enabled());
     EXPECT_FALSE(game().Villain->Activated || game().Villain->OnScreen());
