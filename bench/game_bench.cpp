@@ -2,6 +2,9 @@
 // shipped resource set in the program folder.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+
 #include "app/headless_host.h"
 #include "app/runner.h"
 #include "player/kest_player.h"
@@ -112,6 +115,54 @@ void BM_ReplayTenThousandSteps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReplayTenThousandSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A whole headless run of a new game with the introduction: start-up, the opening page and
+// the 22 pages by untimed keys, back to play. Reports the game time the story takes.
+void BM_WholeIntroduction(benchmark::State& state) {
+    std::vector<DemoEvent> events;
+    for (int i = 0; i < 23; ++i) {
+        DemoEvent ev;
+        ev.input = *NamedKey("Enter", false);
+        events.push_back(ev);
+    }
+    RunConfig cfg;
+    cfg.program_folder = VZ_PROGRAM_DIR;
+    cfg.isolate_saves = true;
+    double game_ms = 0;
+    for (auto _ : state) {
+        const RunResult r = RunHeadlessGame(cfg, events, nullptr);
+        if (r.status != 0) state.SkipWithError(r.error.c_str());
+        const Json* mode = r.state_json.Find("intro.IntroStep");
+        if (!mode || mode->Dump(0).rfind("24", 0) != 0)
+            state.SkipWithError("the story did not end");
+        if (const Json* t = r.state_json.Find("clock.now_ms")) game_ms = std::stod(t->Dump(0));
+    }
+    state.counters["game_ms"] = game_ms;
+}
+BENCHMARK(BM_WholeIntroduction)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The ending: the step into the Oracle with the Box, the opening page and the 11 pages, to
+// the game's end. Reports the game time it takes.
+void BM_Ending(benchmark::State& state) {
+    double game_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Started>();
+        s->frm.Warp(1, 59, 20);
+        s->frm.Game->Player->Set_Inventory(3, "*");
+        const std::int64_t t0 = s->p.clock.now_ms;
+        state.ResumeTiming();
+        s->p.main.DeliverKey(38, 0, -1);
+        for (int i = 0; i < 11; ++i) s->p.main.DeliverKey(13, 0, -1);
+        state.PauseTiming();
+        if (!s->frm.Game->GameOver) state.SkipWithError("the ending did not finish");
+        game_ms = static_cast<double>(s->p.clock.now_ms - t0);
+        s.reset();
+        state.ResumeTiming();
+    }
+    state.counters["game_ms"] = game_ms;
+}
+BENCHMARK(BM_Ending)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace vz

@@ -229,6 +229,7 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
     }
     p.loop.set_host(&host);
     p.main.on_refresh = [&host] { host.Present(); };
+    frm.NoIntro = warp.has_value();
     p.main.Load();
     if (!p.loop.quitting()) {
         host.ShowMain();

@@ -206,6 +206,7 @@ RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>&
     for (const auto& ev : events) host.PushEvent(ev);
     AttachScript(host, p, frm, shot);
     p.loop.set_host(&host);
+    frm.NoIntro = config.warp.has_value();
     p.main.Load();
     if (!p.loop.quitting()) {
         p.main.set_visible(true);

@@ -52,6 +52,10 @@ class Platform {
     std::vector<std::string> warnings;
     std::function<void(const std::string&)> on_warning;
 
+    // While set, the game's waits (Pause) return at once: a cut-scene page the player has
+    // asked to leave runs to its end without waiting.
+    bool skip_waits = false;
+
     // The command line as one string, arguments separated by single spaces.
     std::string CommandLine() const;
     void DoEvents() { loop.DoEvents(); }

@@ -38,7 +38,7 @@ Kest_Game::Kest_Game(Platform& platform, FrmMain* main, std::vector<std::string>
     Trace("create Actor");
     Villain = std::make_unique<Kest_Villain>(*this);
     Trace("create Villain");
-    Intro = std::make_unique<Kest_IntroExtro>();
+    Intro = std::make_unique<Kest_IntroExtro>(*this);
     Trace("create Intro");
     Inventory = std::make_unique<Kest_Inventory>(*this);
     Trace("create Inventory");
@@ -164,6 +164,7 @@ void Kest_Game::Dump_State(Json& out) const {
     o["pages"] = static_cast<int>(Oracle->Story.size());
     Villain->Dump_State(out);
     Camera->Projectile->Dump_State(out);
+    Intro->Dump_State(out);
     Player->Dump_State(out);
     Camera->Dump_State(out);
 }

@@ -62,7 +62,7 @@ void Kest_Game::Step(const char* direction, int dsx, int dsy) {
             advance(hero.SY, hero.LX, hero.WY, dsy, 12, 120, 11, 78);
     }
     // A step north may have started the ending, which owns the view from then on.
-    if (!(dsy < 0 && Intro->ClassMode == "EXTRO")) {
+    if (!(dsy < 0 && Intro->ClassMode() == "EXTRO")) {
         // A hero killed by what he walked into stays gone from the view.
         if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
         hero.Under = cam.Get_Location(hero.LX, hero.LY, 0);

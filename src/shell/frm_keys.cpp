@@ -42,42 +42,8 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
     const std::int16_t key = KeyCode;
     frm.Lbl("lblContinue").set_visible(false);
 
-    if (g.Intro->ClassMode == "INTRO") {
-        auto end_intro = [&] {
-            g.Intro->Introduction_End();
-            frm.Tmr("tmrFire").set_enabled(false);
-        };
-        if (key == kEsc || key == kF3) {
-            end_intro();
-            cam.Update(true);
-            cam.ReFresh();
-            if (key == kF3) {
-                frm.Fra("fraLoadSaveGame").set_visible(true);
-                Fill_SavedGames_List();
-            }
-        } else if (key == kF2) {
-            if (g.Last_Saved().empty()) {
-                p_.loop.MessageBox("There are no saved games to load.", "", BoxButtons::Ok,
-                                   BoxIcon::None);
-            } else if (Confirm("Are you sure you want to reload the last saved game?",
-                               "Confirm Reload")) {
-                end_intro();
-                g.Load(g.Last_Saved());
-                cam.Set_Caption(" ", true, kRed);
-                cam.Update(true);
-                cam.ReFresh();
-            }
-        } else {
-            g.Intro->Introduction_Next();
-        }
-        return;
-    }
-    if (g.Intro->ClassMode == "EXTRO") {
-        if (key == kEsc) {
-            if (Confirm("Do you want to quit the game?", "Confirm Quit")) Close_Program();
-        } else {
-            g.Intro->Extroduction_Next();
-        }
+    if (g.Intro->ClassMode() != "DEFAULT") {
+        Scene_Key(KeyCode);
         return;
     }
 
@@ -213,6 +179,57 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
     if (!Command_Key(key)) return;
     // A hero who died in his own step gives the foe no further turn.
     if (Game && g.Villain->OnScreen() && !hero.Dead()) g.Villain->TakeATurn();
+}
+
+// A key during the introduction or the ending. While a page runs (drawing, or waiting in a
+// pause) every key is swallowed; Esc is remembered and ends the scene once the page is over.
+void FrmMain::Scene_Key(std::int16_t& KeyCode) {
+    Form& frm = p_.main;
+    Kest_Game& g = *Game;
+    Kest_IntroExtro& intro = *g.Intro;
+    const std::int16_t key = KeyCode;
+    if (intro.Busy() || frm.Tmr("tmrPause").enabled()) {
+        if (key == kEsc) intro.Ask_End();
+        KeyCode = 0;
+        return;
+    }
+    if (intro.ClassMode() == "INTRO") {
+        if (key == kEsc || key == kF3) {
+            intro.Introduction_End();
+            if (key == kF3) {
+                frm.Fra("fraLoadSaveGame").set_visible(true);
+                Fill_SavedGames_List();
+            }
+        } else if (key == kF2) {
+            if (g.Last_Saved().empty()) {
+                p_.loop.MessageBox("There are no saved games to load.", "", BoxButtons::Ok,
+                                   BoxIcon::None);
+            } else if (Confirm("Are you sure you want to reload the last saved game?",
+                               "Confirm Reload")) {
+                intro.Introduction_End();
+                g.Load(g.Last_Saved());
+                g.Camera->Set_Caption(" ", true, kRed);
+                g.Camera->Update(true);
+                g.Camera->ReFresh();
+            }
+        } else {
+            intro.Introduction_Next();
+        }
+    } else if (key == kEsc) {
+        if (Confirm("Do you want to quit the game?", "Confirm Quit")) Close_Program();
+    } else {
+        intro.Extroduction_Next();
+    }
+    // An Esc that came during the page: the page is over, so it counts now.
+    if (intro.End_Asked()) {
+        intro.Clear_End();
+        if (intro.ClassMode() == "INTRO")
+            intro.Introduction_End();
+        else if (Confirm("Do you want to quit the game?", "Confirm Quit"))
+            Close_Program();
+    }
+    // The scene goes on (a box answered No): the notice comes back.
+    if (intro.ClassMode() != "DEFAULT" && !p_.loop.quitting()) Show_Continue();
 }
 
 // The command keys of play; false when the key stops there (no foe's turn).
@@ -373,8 +390,7 @@ void FrmMain::tmrFire_Timer() {
     switch (Game->Player->Level()) {
         case 1:
             // Level 1 burns only in the cut-scenes.
-            if (Game->Intro->ClassMode == "INTRO" || Game->Intro->ClassMode == "EXTRO")
-                cam.Animate_Fire();
+            if (Game->Intro->ClassMode() != "DEFAULT") cam.Animate_Fire();
             break;
         case 2:
             cam.Animate_Fire();

@@ -100,8 +100,8 @@ void FrmMain::New_Game(bool bNoIntro) {
     Game->Oracle->Load();
     Kest_Camera& cam = *Game->Camera;
     cam.Load();
-    const bool no_intro = p_.CommandLine().find("/nointro") != std::string::npos || bNoIntro ||
-                          !Kest_IntroExtro::kHasIntroduction;
+    const bool no_intro =
+        p_.CommandLine().find("/nointro") != std::string::npos || bNoIntro || NoIntro;
     if (no_intro) {
         cam.Draw_Window(hero.WX, hero.WY);
         cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);

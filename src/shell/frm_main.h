@@ -63,6 +63,9 @@ class FrmMain {
     void cmdCancelLoadSave_Click();
 
     bool GameStarted = false;
+    // Set before the first activation by a start that puts the hero somewhere else (a warp):
+    // the new game then skips the introduction, as "/nointro" does.
+    bool NoIntro = false;
     // The one game object, alive from Form_Load to Form_Unload.
     std::unique_ptr<Kest_Game> Game;
     std::vector<SavedGame> SavedGames;
@@ -79,6 +82,8 @@ class FrmMain {
     bool Confirm(const std::string& prompt, const std::string& title);
     void Leave_Oracle();
     void Close_Question();
+    // A key while a cut-scene runs.
+    void Scene_Key(std::int16_t& KeyCode);
     // The keys of play after the modes: steps, the map, reloads, quitting.
     bool Command_Key(std::int16_t key);
 

@@ -77,7 +77,8 @@ void Design_frmMain(Form& frm) {
                                         0, 1300, 196);
         sheet.set_visible(false);
     }
-    Place<PictureBox>(frm, "picBigIcons", nullptr, 0, 0, 1300, 196).set_visible(false);
+    // Two rows of eight 128-pixel pictures, a pixel apart.
+    Place<PictureBox>(frm, "picBigIcons", nullptr, 0, 0, 1300, 258).set_visible(false);
     Place<PictureBox>(frm, "picSaveBuffer", nullptr, 0, 0, 417, 265).set_visible(false);
 
     auto& view = Place<PictureBox>(frm, "picInterface", nullptr, 24, 24, 833, 529);

@@ -29,12 +29,15 @@ int Palette_Index(Rgb color) {
 }
 
 void Pause(Platform& platform, std::int32_t lWaitMilliseconds) {
-    if (lWaitMilliseconds < 1) return;
+    if (lWaitMilliseconds < 1 || platform.skip_waits) return;
     Timer& tmrPause = platform.main.Tmr("tmrPause");
     if (tmrPause.enabled()) tmrPause.set_enabled(false);
     tmrPause.set_interval(lWaitMilliseconds);
     tmrPause.set_enabled(true);
-    while (tmrPause.enabled() && !platform.loop.ended()) platform.loop.WaitStep();
+    while (tmrPause.enabled() && !platform.loop.ended() && !platform.skip_waits)
+        platform.loop.WaitStep();
+    // Cut short: the timer must not go on swallowing keys.
+    if (platform.skip_waits) tmrPause.set_enabled(false);
 }
 
 void tmrPause_Timer(Platform& platform) {

@@ -22,7 +22,8 @@ Rgb Palette_Color(int index);
 int Palette_Index(Rgb color);
 
 // Waits that long in game time while the window goes on working: timers tick, the view
-// repaints, keys reach the dispatcher (which swallows them while the pause runs).
+// repaints, keys reach the dispatcher (which swallows them while the pause runs). Returns at
+// once while `platform.skip_waits` is set.
 void Pause(Platform& platform, std::int32_t lWaitMilliseconds);
 // The one-shot pause timer's tick: it disables itself, which ends the wait.
 void tmrPause_Timer(Platform& platform);

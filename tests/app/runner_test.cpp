@@ -56,6 +56,7 @@ TEST(StateDump, ShowsControlsTimersAndLogsUnderTheirOwnNames) {
     test::TempDir dir;
     PlatformConfig cfg;
     cfg.program_folder = dir.path();
+    cfg.command_line = {"/nointro"};
     Platform p(cfg);
     FrmMain frm(p);
     HeadlessHost host;

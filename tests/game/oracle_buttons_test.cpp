@@ -6,6 +6,7 @@
 #include "characters/kest_oracle.h"
 #include "characters/kest_texts.h"
 #include "player/kest_player.h"
+#include "scenes/kest_introextro.h"
 #include "shell/kest_folders.h"
 #include "shell/mod_main.h"
 #include "support/game_run.h"
@@ -112,8 +113,9 @@ TEST_F(WorldTest, WithTheBoxTheOracleStartsTheEnding) {
     hero().Set_Inventory(3, "*");
     const std::int64_t t0 = run.p().clock.now_ms;
     Press(38);
-    EXPECT_EQ(Message(),
-              "You have the Sacred Box of Hope!\r\nI will contact the King, immediately!");
+    // The Oracle's word, then the king's.
+    EXPECT_EQ(run.game().Intro->ClassMode(), "EXTRO");
+    EXPECT_EQ(Message(), "Amazing my friend! You did it!");
     EXPECT_FALSE(oracle().AtOracle);
     EXPECT_GE(run.p().clock.now_ms - t0, 2000);
 }
