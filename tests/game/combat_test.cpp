@@ -374,6 +374,17 @@ TEST_F(CombatTest, KerberosMaterialisesWindsUpAndShootsTheHeroWhateverHisPicture
     EXPECT_EQ(Message(), "Kerberos cannot attack this close to you!");
 }
 
+TEST_F(CombatTest, ABombKillsOnceAndTheDeadHeroStaysOffTheView) {
+    Warp(1, 11, 10);
+    hero().Str = 100;
+    Press(kUp);
+    Press('R');
+    ASSERT_TRUE(hero().Dead());
+    EXPECT_EQ(Message(), "You have been killed!");
+    EXPECT_EQ(Plays("DieSound.wav"), 1);
+    EXPECT_EQ(Shown(hero().SX, hero().SY), Picture(hero().Under));
+}
+
 // ---------------------------------------------------------------------------------------
 // The arena
 
