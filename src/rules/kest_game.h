@@ -73,24 +73,37 @@ class Kest_Game {
     // Rules still to come: the puzzles, the persons and foes, the gates and the tomb, and
     // saved games. They are called from their places already and do nothing yet.
     void Sort_Villains(std::int16_t /*loc*/) {}
-    void Sort_PanicButtons(std::int16_t /*loc*/) {}
-    void Sort_Torches(std::int16_t /*loc*/) {}
+    // The panic buttons of level 3: field switches, two traps and Vorzakh's release.
+    void Sort_PanicButtons(std::int16_t loc);
+    // A torch lit by touch or by the wand: the six-torch sequence and the single torches.
+    void Sort_Torches(std::int16_t loc);
     // The people the hero walks into; for now the Oracle.
     void Sort_Person(std::int16_t loc);
     // A flash, then a new icon at a screen position and its code in a cell of this level.
     void Pow_ToIcon(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column,
                     std::int16_t code, std::int16_t quiet);
-    void Force_Field(std::int16_t /*field*/) {}
-    void Open_Gate(std::int16_t /*loc*/, std::int16_t /*x*/, std::int16_t /*y*/) {}
-    void Sort_Balls(std::int16_t /*loc*/) {}
-    void Sort_Bookshelves(std::int16_t /*loc*/) {}
-    void Walkway_toHammer() {}
+    // Lowers force field 1..6 when it is up, raises it when it is down.
+    void Force_Field(std::int16_t iField);
+    // A gate walked into; x, y are its place in the view.
+    void Open_Gate(std::int16_t loc, std::int16_t x, std::int16_t y);
+    // A crystal ball of level 3 walked into.
+    void Sort_Balls(std::int16_t loc);
+    void Sort_Bookshelves(std::int16_t loc);
+    // The five planks to the hammer, once its gargoyles face each other.
+    void Walkway_toHammer();
     void Azaroth_InLava(std::int16_t /*x*/, std::int16_t /*y*/) {}
-    void Demon_Torch(std::int16_t /*code*/) {}
-    void Read_DemonSign(bool /*bShow*/) {}
-    void Sort_GemHolders(std::int16_t /*loc*/) {}
-    void Sort_MineDoor(std::int16_t /*loc*/) {}
-    void Open_Tomb() {}
+    // A demon flame (52 red, 53 blue, 54 yellow) touched.
+    void Demon_Torch(std::int16_t iIcon);
+    // A new flame sequence, unlike the last one; told only when the sign is read.
+    void Read_DemonSign(bool bShowMessage);
+    // A gem holder of level 4 walked into.
+    void Sort_GemHolders(std::int16_t loc);
+    // A mine door of level 4 stepped onto: the hero comes out beside its partner.
+    void Sort_MineDoor(std::int16_t loc);
+    // Lilith's tomb opening before the scroll, in its own view.
+    void Open_Tomb();
+    // A new game's puzzles: the torch and flame strings, the colour buttons, the gargoyles.
+    void Reset_Puzzles();
     bool Load(const std::string& /*name*/) { return false; }
     void Load_Quick() {}
     void Save_Quick() {}
@@ -108,14 +121,19 @@ class Kest_Game {
   private:
     // One step: the direction word, the change of the screen and board coordinates.
     void Step(const char* direction, int dsx, int dsy);
+    // The crystal balls' and gem holders' parts.
+    void Place_Stone(std::int16_t x, std::int16_t y, std::int16_t iPlace);
+    void Freeze_Demon(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column,
+                      std::int16_t under);
+    void Fill_Holder(std::int16_t iHolder, std::int16_t iReturnLevel);
 
     std::vector<std::string>* trace_;
     std::int16_t old_under_ = 6;
     bool moving_ = false;
-    std::string torch_sequence_;
-    std::string demon_torch_ = "000";
-    std::string flame1_ = "666";
-    std::string flame2_ = "666";
+    std::string torch_sequence_;       // letters of the sequence torches lit so far
+    std::string demon_torch_ = "000";  // touches of the red, blue and yellow flames, 1 to 3
+    std::string flame1_ = "666";       // the flame counts that open the gate
+    std::string flame2_ = "666";       // the sequence read before, never drawn again at once
     std::int16_t map_blink_x_ = 0;
     std::int16_t map_blink_y_ = 0;
 };

@@ -58,6 +58,7 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         // No foe of the old game may follow the hero into the new one.
         g.Villain->Activated = false;
         g.Villain->Set_OnScreen(false);
+        g.Reset_Puzzles();
         New_Game(true);
         g.Audio->Play_Stop();
         hero.Reset();
