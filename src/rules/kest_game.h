@@ -70,8 +70,8 @@ class Kest_Game {
     // The wand's shot in a direction.
     void Fire_Wand(const std::string& sDirection);
 
-    // Rules still to come: the puzzles, the persons and foes, the gates and the tomb, and
-    // saved games. They are called from their places already and do nothing yet.
+    // The rules of places the hero walks into or stands on: puzzles, persons and foes lying
+    // in wait, gates, fields, the tomb, crystal balls and gem holders.
     // The panic buttons of level 3: field switches, two traps and Vorzakh's release.
     void Sort_PanicButtons(std::int16_t loc);
     // A torch lit by touch or by the wand: the six-torch sequence and the single torches.
