@@ -3,13 +3,15 @@
 #   make test              install, build (plain and sanitized) and run every test
 #   make bench             run the benchmarks (never part of CI)
 #   make screenshots       build, then write review pictures into screenshots/
+#   make package           build, then a Debian package of the installed game into build/
 
-DEPS := cmake g++ make qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev fonts-wine xvfb xauth
+DEPS := cmake g++ make qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
+        desktop-file-utils appstream
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LSAN := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=$(LSAN)
 
-.PHONY: play test bench deps build build-asan screenshots
+.PHONY: play test bench deps build build-asan screenshots package
 
 deps:
 	@missing=""; \
@@ -39,6 +41,9 @@ play:
 test: build build-asan
 	cd build && ctest --output-on-failure -j$(JOBS)
 	cd build-asan && $(SAN_ENV) ctest --output-on-failure -j$(JOBS)
+
+package: build
+	cd build && cpack -G DEB
 
 bench: build
 	./build/bin/vz_bench

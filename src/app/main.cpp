@@ -15,6 +15,7 @@
 #include "app/demo.h"
 #include "app/headless_host.h"
 #include "app/options.h"
+#include "app/program_layout.h"
 #include "app/qt_audio.h"
 #include "app/qt_front.h"
 #include "app/renderer.h"
@@ -104,7 +105,8 @@ std::optional<Demo> ReadDemo(const std::string& path) {
     return demo;
 }
 
-int RunHeadless(const Options& o, const std::string& folder, int argc, char** argv) {
+int RunHeadless(const Options& o, const ProgramLayout& layout, int argc, char** argv) {
+    const std::string& folder = layout.program_folder;
     RunConfig cfg;
     std::vector<DemoEvent> events;
     if (!o.play.empty()) {
@@ -118,6 +120,7 @@ int RunHeadless(const Options& o, const std::string& folder, int argc, char** ar
         cfg.args = o.game_args;
         cfg.warp = ParseWarp(o.warp);
     }
+    cfg.saves_folder = layout.saves_folder;
     cfg.record = o.record;
 
     // Text needs Qt's font machinery even without a screen; the offscreen platform gives it,
@@ -163,7 +166,8 @@ int RunHeadless(const Options& o, const std::string& folder, int argc, char** ar
     return status;
 }
 
-int RunWindow(const Options& o, const std::string& folder, int argc, char** argv) {
+int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** argv) {
+    const std::string& folder = layout.program_folder;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("QT_QPA_PLATFORM")) {
         std::fprintf(stderr, "vorzakh: no display to open the window on (try --headless)\n");
@@ -171,6 +175,8 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
     }
     qInstallMessageHandler(QuietPlatformWarnings);
     QApplication app(argc, argv);
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName("net.vorzakh.Ascent");
     const WindowArt art = LoadWindowArt(folder);
     std::optional<Demo> demo;
     if (!o.play.empty()) {
@@ -193,13 +199,13 @@ int RunWindow(const Options& o, const std::string& folder, int argc, char** argv
     if (demo && demo->header.seed) p.rnd.set_state(*demo->header.seed);
     const std::optional<Warp> warp = demo ? demo->header.warp : ParseWarp(o.warp);
     // A replay keeps its saves apart from the player's own.
-    std::unique_ptr<SavesSandbox> sandbox;
-    if (demo) {
-        sandbox = std::make_unique<SavesSandbox>(ConfigForDemo(*demo, o.play, folder), p.files);
-        if (!sandbox->error().empty()) {
-            std::fprintf(stderr, "vorzakh: %s: %s\n", o.play.c_str(), sandbox->error().c_str());
-            return 1;
-        }
+    RunConfig saves;
+    if (demo) saves = ConfigForDemo(*demo, o.play, folder);
+    saves.saves_folder = layout.saves_folder;
+    SavesSandbox sandbox(saves, p.files);
+    if (!sandbox.error().empty()) {
+        std::fprintf(stderr, "vorzakh: %s: %s\n", o.play.c_str(), sandbox.error().c_str());
+        return 1;
     }
     FrmMain frm(p);
     if (const auto problems = Check_Resources(p.files); !problems.empty()) {
@@ -259,8 +265,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorzakh: %s\n", error.c_str());
         return 64;
     }
-    const std::string folder =
-        options->program_folder.empty() ? ExecutableFolder() : options->program_folder;
-    return options->headless ? RunHeadless(*options, folder, argc, argv)
-                             : RunWindow(*options, folder, argc, argv);
+    // An installed game finds its data from where the executable is, so the installed tree
+    // may be moved; a program folder given by hand keeps everything, saves too.
+    const ProgramLayout layout =
+        options->program_folder.empty()
+            ? FindProgramLayout(ExecutableFolder(), VZ_DATA_FROM_BIN,
+                                UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")))
+            : ProgramLayout{options->program_folder, ""};
+    return options->headless ? RunHeadless(*options, layout, argc, argv)
+                             : RunWindow(*options, layout, argc, argv);
 }

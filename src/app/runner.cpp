@@ -150,7 +150,15 @@ Json DumpState(const Platform& p, const FrmMain& frm) {
 }
 
 SavesSandbox::SavesSandbox(const RunConfig& config, FileSystem& files) {
-    if (!config.isolate_saves) return;
+    if (!config.isolate_saves) {
+        if (!config.saves_folder.empty()) {
+            // A folder that cannot be made shows up later, when a save fails and says so.
+            std::error_code ec;
+            std::filesystem::create_directories(config.saves_folder, ec);
+            files.Redirect("GameSave", config.saves_folder);
+        }
+        return;
+    }
     if (!config.saves_from.empty() && config.saves_crc &&
         FolderCrc(config.saves_from) != *config.saves_crc) {
         error_ = "the saves beside the demo (" + config.saves_from +

@@ -19,6 +19,9 @@ constexpr std::int64_t kHeadlessOrigin = 1767225600000;  // 2026-01-01 00:00 UTC
 // Everything that fixes where a headless run starts.
 struct RunConfig {
     std::string program_folder;
+    // Where saved games live when not in the program folder (an installed game keeps them in
+    // the player's data folder).
+    std::string saves_folder;
     std::int64_t origin = kHeadlessOrigin;
     Screen screen;
     std::vector<std::string> args;
@@ -35,7 +38,8 @@ struct RunConfig {
     bool check_resources = true;
 };
 
-// A replay's own save folder: a fresh copy of the demo's saves that stands in for the
+// The run's save folder: `saves_folder` when given (made when missing), and for a replay its
+// own save folder: a fresh copy of the demo's saves that stands in for the
 // program's save folder for the run, and is removed afterwards.
 class SavesSandbox {
   public:

@@ -1,7 +1,12 @@
+#include "app/runner.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "app/headless_host.h"
 #include "app/options.h"
+#include "app/program_layout.h"
 #include "app/state_dump.h"
 #include "shell/frm_main.h"
 #include "support/temp_dir.h"
@@ -78,6 +83,61 @@ TEST(StateDump, ShowsControlsTimersAndLogsUnderTheirOwnNames) {
           "\"ExamineMode\": false", "\"caption\": \"Press any key\\u000d\\u000ato continue\""})
         EXPECT_NE(text.find(expect), std::string::npos) << expect;
     EXPECT_LT(text.find("\"boxes\""), text.find("\"clock\""));  // sorted keys
+}
+
+}  // namespace
+}  // namespace vz
+
+namespace vz {
+namespace {
+
+TEST(ProgramLayout, ABuildKeepsEverythingBesideTheExecutableAnInstallSavesInTheUsersFolder) {
+    test::TempDir dir;
+    dir.WriteFile("build/Resources/Cata1.brd", "x");
+    dir.WriteFile("usr/share/vorzakh/Resources/Cata1.brd", "x");
+    std::filesystem::create_directories(dir / "usr/bin");
+    std::filesystem::create_directories(dir / "bare/bin");
+    struct {
+        std::string exe_dir, user;
+        std::string folder, saves;
+    } cases[] = {
+        // The build tree (or any copy with its resources beside the executable).
+        {dir / "build", "/home/p/.local/share/vorzakh", dir / "build", ""},
+        // An installed tree, wherever it was moved to.
+        {dir / "usr/bin", "/home/p/.local/share/vorzakh", dir / "usr/share/vorzakh",
+         "/home/p/.local/share/vorzakh/GameSave"},
+        // No player folder known: the saves stay where the data is (and fail there, saying so).
+        {dir / "usr/bin", "", dir / "usr/share/vorzakh", ""},
+        // No data anywhere: the executable's folder, for the resource check to report.
+        {dir / "bare/bin", "/u", dir / "bare/bin", ""},
+    };
+    for (const auto& c : cases) {
+        const ProgramLayout l = FindProgramLayout(c.exe_dir, "../share/vorzakh", c.user);
+        EXPECT_EQ(l.program_folder, c.folder) << c.exe_dir;
+        EXPECT_EQ(l.saves_folder, c.saves) << c.exe_dir;
+    }
+    EXPECT_EQ(UserDataFolder("/x/data", "/home/p"), "/x/data/vorzakh");
+    EXPECT_EQ(UserDataFolder("", "/home/p"), "/home/p/.local/share/vorzakh");
+    EXPECT_EQ(UserDataFolder("relative", "/home/p"), "/home/p/.local/share/vorzakh");
+    EXPECT_EQ(UserDataFolder(nullptr, nullptr), "");
+}
+
+TEST(ProgramLayout, AGivenSavesFolderIsMadeAndTakesTheGamesSaves) {
+    test::TempDir dir;
+    PlatformConfig pc;
+    pc.program_folder = dir.path();
+    Platform p(pc);
+    RunConfig cfg;
+    cfg.saves_folder = dir / "user/vorzakh/GameSave";
+    SavesSandbox saves(cfg, p.files);
+    ASSERT_EQ(saves.error(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "user/vorzakh/GameSave"));
+    const std::string bytes = "saved";
+    ASSERT_TRUE(p.files.Write(
+        "GameSave\\Game1.sav",
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+    EXPECT_TRUE(std::filesystem::exists(dir / "user/vorzakh/GameSave/Game1.sav"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "GameSave"));
 }
 
 }  // namespace

@@ -299,7 +299,9 @@ std::uint32_t slowCrc(const std::uint8_t* p, std::size_t n) {
 
 // Decodes what encodePng writes (stored deflate blocks only), checking every chunk's CRC,
 // the block lengths and the Adler-32 sum; returns the scan lines.
-std::vector<std::uint8_t> decodeStoredPng(const std::vector<std::uint8_t>& png, int& w, int& h) {
+// colour type 2 is RGB, 6 RGBA.
+std::vector<std::uint8_t> decodeStoredPng(const std::vector<std::uint8_t>& png, int& w, int& h,
+                                          int colour_type = 2) {
     const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
     std::vector<std::uint8_t> z;
@@ -314,7 +316,7 @@ std::vector<std::uint8_t> decodeStoredPng(const std::vector<std::uint8_t>& png, 
             w = static_cast<int>(big32(png, at + 8));
             h = static_cast<int>(big32(png, at + 12));
             EXPECT_EQ(png[at + 16], 8);  // bit depth
-            EXPECT_EQ(png[at + 17], 2);  // RGB
+            EXPECT_EQ(png[at + 17], colour_type);
         }
         if (type == "IDAT")
             z.insert(z.end(), png.begin() + static_cast<long>(at + 8),
@@ -397,6 +399,45 @@ TEST(Pictures, EnlargeRepeatsEachPixel) {
     EXPECT_EQ(big.at(1, 1), (Rgb{}));
     EXPECT_EQ(big.at(2, 1), (Rgb{9, 9, 9}));
     EXPECT_EQ(big.at(3, 0), (Rgb{9, 9, 9}));
+}
+
+TEST(Pictures, DesktopIconsKeepTheArtsPixelsSquareWithASeeThroughBackground) {
+    // 6 x 6 pieces of art drawn at twice their size: a black background, a red ring, and a
+    // black eye inside it that must stay opaque.
+    const Rgb red{255, 0, 0};
+    Image ringed(12, 12);
+    for (int y = 2; y < 10; ++y)
+        for (int x = 2; x < 10; ++x) ringed.set(x, y, red);
+    ringed.fillRect(4, 4, 4, 4, Rgb{});
+    EXPECT_EQ(pixelBlock(ringed), 2);
+    Image odd(3, 3);
+    odd.set(1, 1, red);
+    EXPECT_EQ(pixelBlock(odd), 1);
+
+    for (int size : {12, 18, 48}) {  // 6 x 6 art pixels: 2, 3 and 8 screen pixels each
+        std::vector<std::uint8_t> alpha;
+        const Image icon = desktopIcon(ringed, size, alpha);
+        ASSERT_EQ(icon.width(), size);
+        ASSERT_EQ(alpha.size(), static_cast<std::size_t>(size * size));
+        const int px = size / 6;
+        auto a = [&](int x, int y) { return alpha[static_cast<std::size_t>(y * size + x)]; };
+        EXPECT_EQ(a(0, 0), 0) << size;  // background: transparent
+        EXPECT_EQ(a(size - 1, size / 2), 0) << size;
+        EXPECT_EQ(icon.at(px, px), red) << size;  // the ring
+        EXPECT_EQ(a(px, px), 255) << size;
+        EXPECT_EQ(icon.at(px - 1, px), Rgb{}) << size;          // its edge is a whole art pixel
+        EXPECT_EQ(icon.at(size / 2, size / 2), Rgb{}) << size;  // the eye: black, kept opaque
+        EXPECT_EQ(a(size / 2, size / 2), 255) << size;
+    }
+    // The PNG carries the alpha as a fourth channel.
+    std::vector<std::uint8_t> alpha;
+    const Image icon = desktopIcon(ringed, 12, alpha);
+    int w = 0, h = 0;
+    const auto raw = decodeStoredPng(encodePng(icon, alpha), w, h, 6);
+    ASSERT_EQ(raw.size(), 12u * (1 + 12 * 4));
+    EXPECT_EQ(raw[1 + 3], 0);                       // pixel (0, 0) alpha
+    EXPECT_EQ(raw[(1 + 48) * 2 + 1 + 4 * 2], 255);  // pixel (2, 2) red
+    EXPECT_EQ(raw[(1 + 48) * 2 + 1 + 4 * 2 + 3], 255);
 }
 
 }  // namespace

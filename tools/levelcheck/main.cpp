@@ -7,6 +7,9 @@
 //     writes overview-level1.png ... overview-level4.png and overview-scenes.png (each
 //     board drawn with its sheet, icons shrunk by the divisor, 4 by default) and
 //     sheet-icons1.png ... sheet-icons6.png (each icon sheet enlarged twice).
+//   vz_levelcheck icons PROGRAM_FOLDER OUTPUT_FOLDER NAME
+//     writes the desktop icons OUTPUT_FOLDER/SxS/apps/NAME.png (S = 32, 48, 64, 128, 256),
+//     drawn from the window icon Resources/Window/icon.bmp.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +30,8 @@ constexpr int kWarnOnlyExit = 77;
 int usage() {
     std::fputs(
         "usage: vz_levelcheck check PROGRAM_FOLDER [--warn-only]\n"
-        "       vz_levelcheck pictures PROGRAM_FOLDER OUTPUT_FOLDER [--divisor 2|4]\n",
+        "       vz_levelcheck pictures PROGRAM_FOLDER OUTPUT_FOLDER [--divisor 2|4]\n"
+        "       vz_levelcheck icons PROGRAM_FOLDER OUTPUT_FOLDER NAME\n",
         stderr);
     return 2;
 }
@@ -110,6 +114,30 @@ int pictures(const fs::path& folder, const fs::path& outFolder, int divisor) {
     return status;
 }
 
+int icons(const fs::path& folder, const fs::path& outFolder, const std::string& name) {
+    const fs::path source = folder / "Resources" / "Window" / "icon.bmp";
+    const auto bytes = readFile(source);
+    const auto icon = bytes ? decodeBmp(*bytes) : std::nullopt;
+    if (!icon) {
+        std::fprintf(stderr, "vz_levelcheck: cannot read the window icon %s\n", source.c_str());
+        return 1;
+    }
+    for (int size : {32, 48, 64, 128, 256}) {
+        const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
+        const fs::path dir = outFolder / sizeName / "apps";
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        std::vector<std::uint8_t> alpha;
+        const Image image = desktopIcon(*icon, size, alpha);
+        if (!writeFile(dir / (name + ".png"), encodePng(image, alpha))) {
+            std::fprintf(stderr, "vz_levelcheck: cannot write %s\n",
+                         (dir / (name + ".png")).c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,5 +157,6 @@ int main(int argc, char** argv) {
         if (divisor == 0) return usage();
         return pictures(argv[2], argv[3], divisor);
     }
+    if (command == "icons" && argc == 5) return icons(argv[2], argv[3], argv[4]);
     return usage();
 }

@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -41,18 +42,22 @@ std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
                                       (static_cast<std::uint32_t>(b[at + 3]) << 24));
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> encodePng(const Image& image) {
-    // Scan lines: a filter byte (0, none) and the RGB pixels.
+// Scan lines: a filter byte (0, none) and the pixels, RGB or with `alpha` RGBA.
+std::vector<std::uint8_t> encodePngPixels(const Image& image,
+                                          const std::vector<std::uint8_t>* alpha) {
+    const std::size_t channels = alpha ? 4 : 3;
     std::vector<std::uint8_t> raw;
     raw.reserve(static_cast<std::size_t>(image.height()) *
-                (1 + 3 * static_cast<std::size_t>(image.width())));
+                (1 + channels * static_cast<std::size_t>(image.width())));
     for (int y = 0; y < image.height(); ++y) {
         raw.push_back(0);
         for (int x = 0; x < image.width(); ++x) {
             const Rgb c = image.at(x, y);
             raw.insert(raw.end(), {c.r, c.g, c.b});
+            if (alpha)
+                raw.push_back(
+                    (*alpha)[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()) +
+                             static_cast<std::size_t>(x)]);
         }
     }
     // zlib: header, stored deflate blocks of at most 65535 bytes, Adler-32 of the raw data.
@@ -81,11 +86,82 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
     std::vector<std::uint8_t> header;
     putBig32(header, static_cast<std::uint32_t>(image.width()));
     putBig32(header, static_cast<std::uint32_t>(image.height()));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
+    // 8 bits, RGB (2) or RGBA (6), deflate, no filter, no interlace
+    header.insert(header.end(), {8, static_cast<std::uint8_t>(alpha ? 6 : 2), 0, 0, 0});
     chunk(png, "IHDR", header);
     chunk(png, "IDAT", z);
     chunk(png, "IEND", {});
     return png;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePng(const Image& image) {
+    return encodePngPixels(image, nullptr);
+}
+
+std::vector<std::uint8_t> encodePng(const Image& image, const std::vector<std::uint8_t>& alpha) {
+    if (alpha.size() !=
+        static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()))
+        return encodePngPixels(image, nullptr);
+    return encodePngPixels(image, &alpha);
+}
+
+int pixelBlock(const Image& image) {
+    const int w = image.width(), h = image.height();
+    for (int b = std::min(w, h); b > 1; --b) {
+        if (w % b || h % b) continue;
+        bool uniform = true;
+        for (int y = 0; y < h && uniform; ++y)
+            for (int x = 0; x < w && uniform; ++x)
+                uniform = image.at(x, y) == image.at(x - x % b, y - y % b);
+        if (uniform) return b;
+    }
+    return 1;
+}
+
+Image desktopIcon(const Image& icon, int size, std::vector<std::uint8_t>& alpha) {
+    // Drawn from the artist's own pixels (one per block), each an equal square when the size
+    // allows, so the icon stays as crisp as the window's.
+    const int block = pixelBlock(icon);
+    const int base = std::max(1, icon.width() / block);
+    Image out(size, size);
+    alpha.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 255);
+    if (icon.width() == 0 || icon.height() == 0) return out;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int sx = static_cast<int>(static_cast<long>(x) * base / size) * block;
+            const int sy =
+                static_cast<int>(static_cast<long>(y) * (icon.height() / block) / size) * block;
+            out.set(x, y, icon.at(sx, sy));
+        }
+    // The background (the corner's colour, reached from the edge) becomes see-through, so the
+    // icon sits on any panel; the same colour inside the figure stays.
+    const Rgb back = out.at(0, 0);
+    std::vector<std::pair<int, int>> todo;
+    auto visit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= size || y >= size) return;
+        auto& a = alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                        static_cast<std::size_t>(x)];
+        if (a == 0 || !(out.at(x, y) == back)) return;
+        a = 0;
+        todo.emplace_back(x, y);
+    };
+    for (int i = 0; i < size; ++i) {
+        visit(i, 0);
+        visit(i, size - 1);
+        visit(0, i);
+        visit(size - 1, i);
+    }
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        visit(x + 1, y);
+        visit(x - 1, y);
+        visit(x, y + 1);
+        visit(x, y - 1);
+    }
+    return out;
 }
 
 std::optional<Image> decodeBmp(const std::vector<std::uint8_t>& bytes) {

@@ -16,6 +16,16 @@ using contentc::Rgb;
 
 // A PNG file: 8-bit RGB, no filtering, the zlib stream made of stored (uncompressed) blocks.
 std::vector<std::uint8_t> encodePng(const Image& image);
+// The same with an alpha channel, one byte a pixel, row by row (a wrong size gives plain RGB).
+std::vector<std::uint8_t> encodePng(const Image& image, const std::vector<std::uint8_t>& alpha);
+
+// The largest square block size the picture is drawn in (2 for pixel art drawn at twice its
+// size); 1 when no larger block fits every pixel.
+int pixelBlock(const Image& image);
+
+// The window icon as a size x size desktop icon: the art's pixels enlarged by nearest
+// neighbour, and `alpha` made transparent over the background reached from the edge.
+Image desktopIcon(const Image& icon, int size, std::vector<std::uint8_t>& alpha);
 
 // Reads an uncompressed 24-bit BMP (bottom-up or top-down); nullopt for anything else.
 std::optional<Image> decodeBmp(const std::vector<std::uint8_t>& bytes);
