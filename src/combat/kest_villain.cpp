@@ -213,26 +213,19 @@ void Kest_Villain::TakeATurn() {
     const int r = static_cast<int>(std::floor(game_.P.rnd.Next() * 100 + 1));
     Adjacent = Hero_Adjacent();
     const std::string name = Name();
-    if (hero.Get_Inventory(48) == "*" && name == "VORZAKH") {
+    const bool released = hero.Get_Inventory(48) == "*" && name == "VORZAKH";
+    if (released || IsDemon) {
+        // Vorzakh released strikes whenever he acts, with magic beside the hero and a bolt
+        // from afar; a demon strikes only once its force field is down, from any distance.
         auto strike = [&] {
             if (hero.Dead()) return;
-            if (Adjacent)
+            if (!released) {
+                if (Demon_FieldDown()) Attack_Hero();
+            } else if (Adjacent) {
                 Attack_Hero();
-            else
+            } else {
                 Ranged_Attack(false);
-        };
-        if (r < 20) {
-            strike();
-        } else if (r > 20 && r < 30) {
-            Move_Step();
-        } else if (r > 30) {
-            Move_Step();
-            strike();
-        }
-    } else if (IsDemon) {
-        // A demon strikes with magic only once its force field is down, from any distance.
-        auto strike = [&] {
-            if (!hero.Dead() && Demon_FieldDown()) Attack_Hero();
+            }
         };
         if (r < 20) {
             strike();
