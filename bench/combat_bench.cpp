@@ -10,26 +10,13 @@
 #include "player/kest_player.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
+#include "started_game.h"
 #include "world/kest_camera.h"
 
 namespace vz {
 namespace {
 
-struct Started {
-    Started() : p(Config()), frm(p) {
-        p.loop.set_host(&host);
-        p.main.Load();
-        p.main.set_visible(true);
-        p.main.Resize();
-        p.main.Activate();
-    }
-    static PlatformConfig Config() {
-        PlatformConfig cfg;
-        cfg.program_folder = VZ_PROGRAM_DIR;
-        cfg.command_line = {"/nointro"};
-        return cfg;
-    }
-    Kest_Game& g() { return *frm.Game; }
+struct Started : bench::StartedGame {
     // The hero on level 3 at (row, column), the screen of floor around him.
     void Place(int row, int column) {
         Kest_Camera& cam = *g().Camera;
@@ -43,9 +30,6 @@ struct Started {
         g().Player->Icon = 59;
         cam.Draw_Window(hero.WX, hero.WY);
     }
-    Platform p;
-    FrmMain frm;
-    HeadlessHost host;
 };
 
 // Hairy one cell short of the hero: he steps up and strikes (a hit or a miss; the Bam's

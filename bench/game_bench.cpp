@@ -10,30 +10,13 @@
 #include "player/kest_player.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
+#include "started_game.h"
 #include "world/kest_camera.h"
 
 namespace vz {
 namespace {
 
-// The game started headless in the build's program folder, as `vorzakh --headless` starts.
-struct Started {
-    Started() : p(Config()), frm(p) {
-        p.loop.set_host(&host);
-        p.main.Load();
-        p.main.set_visible(true);
-        p.main.Resize();
-        p.main.Activate();
-    }
-    static PlatformConfig Config() {
-        PlatformConfig cfg;
-        cfg.program_folder = VZ_PROGRAM_DIR;
-        cfg.command_line = {"/nointro"};
-        return cfg;
-    }
-    Platform p;
-    FrmMain frm;
-    HeadlessHost host;
-};
+using Started = bench::StartedGame;
 
 // 143 cell copies with a yield to the loop after each cell and row; no waits.
 void BM_DrawWindow(benchmark::State& state) {
