@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "pictures.h"
+#include "regions.h"
 #include "rules.h"
 #include "test_support.h"
 
@@ -279,6 +282,223 @@ TEST(LevelCheckFiles, RecordsCompiledFromTextReadBack) {
     EXPECT_EQ(parseOracleText(oracle[0].bytes), "a\nb\n\n");
     EXPECT_EQ(parseMapColours(std::string(out[3].bytes.begin(), out[3].bytes.end())),
               (std::map<int, int>{{1, 7}, {80, 14}}));
+}
+
+// ---- the region proof ----
+
+// A small world: on level 1 a corridor along row 2 from the start (2,2) to a gate (2,8),
+// the key in a niche (3,5) beside it, and the gem (2,12) beyond the gate. The other levels
+// are solid.
+struct Mini {
+    ContentSet set;
+    Quest quest;
+};
+
+Mini miniWorld() {
+    Mini m;
+    for (int level = 1; level <= kLevels; ++level) {
+        Board b;
+        b.codes.fill(1);
+        m.set.boards[static_cast<std::size_t>(level)] = b;
+    }
+    Board& b = *m.set.boards[1];
+    for (int column = 2; column <= 11; ++column) b.set(2, column, 2);
+    b.set(2, 8, 18);
+    b.set(3, 5, 55);
+    b.set(2, 12, 35);
+    Quest& q = m.quest;
+    q.start = {1, 2, 2};
+    q.goals = {"the gem"};
+    Event key;
+    key.name = key.deed = "the key";
+    key.triggers = {{Reach::Bump, {1, 3, 5}}};
+    Event gate;
+    gate.name = "the gate (2,8)";
+    gate.triggers = {{Reach::Bump, {1, 2, 8}}};
+    gate.needs = {"the key"};
+    gate.writes = {{{1, 2, 8}, 2}};
+    gate.guard = true;
+    Event gem;
+    gem.name = gem.deed = "the gem";
+    gem.triggers = {{Reach::Bump, {1, 2, 12}}};
+    q.events = {key, gate, gem};
+    q.coins = {{1, 28, false, 4, 11, "chest"}};
+    return m;
+}
+
+Event& eventNamed(Quest& q, const std::string& name) {
+    for (auto& e : q.events)
+        if (e.name == name) return e;
+    throw std::runtime_error("no event " + name);
+}
+
+TEST(RegionProof, OpensEachDoorWithItsKeyAndReachesTheGoal) {
+    Mini m = miniWorld();
+    const RegionProof proof = proveRegions(m.set, m.quest);
+    EXPECT_TRUE(proof.problems.empty()) << listProblems(proof.problems);
+    EXPECT_EQ(proof.order, (std::vector<std::string>{"the key", "the gate (2,8)", "the gem"}));
+    // The key and the gate it opens in one round, the gem in the next, then nothing new.
+    EXPECT_EQ(proof.rounds, 3);
+    ASSERT_FALSE(proof.summary.empty());
+    EXPECT_NE(proof.summary[0].find("every goal reached"), std::string::npos) << proof.summary[0];
+}
+
+struct RegionFault {
+    const char* name;
+    std::function<void(Mini&)> plant;
+    int level, row, column;
+    const char* says;
+};
+
+TEST(RegionProof, EachProofFailsWhenItsRuleIsBroken) {
+    const std::vector<RegionFault> faults = {
+        {"the key behind the door it opens",
+         [](Mini& m) {
+             Board& b = *m.set.boards[1];
+             b.set(3, 5, 1);
+             b.set(3, 10, 55);
+             eventNamed(m.quest, "the key").triggers = {{Reach::Bump, {1, 3, 10}}};
+         },
+         1, 3, 10, "the key lies behind the gate (2,8), the door it opens"},
+        {"a way round the gate",
+         [](Mini& m) {
+             Board& b = *m.set.boards[1];
+             for (auto [row, column] : {std::pair{3, 7}, {4, 7}, {4, 8}, {4, 9}, {3, 9}})
+                 b.set(row, column, 2);
+         },
+         1, 2, 8, "opens nothing new"},
+        {"a ladder down into a pocket without a way back",
+         [](Mini& m) {
+             m.set.boards[1]->set(3, 3, 44);
+             m.set.boards[2]->set(3, 3, 2);
+             m.set.boards[2]->set(4, 3, 2);
+         },
+         1, 3, 3, "cannot get back to the start"},
+        // Two chests hold 8 coins at worst; the gem asks 50.
+        {"too few coins for the gem",
+         [](Mini& m) {
+             m.set.boards[1]->set(3, 6, 28);
+             m.set.boards[1]->set(3, 7, 28);
+             eventNamed(m.quest, "the gem").coins = 50;
+         },
+         1, 2, 12, "asks 50 coins; the chests and veins within reach hold at worst 8"},
+        {"coins enough, but not the margin",
+         [](Mini& m) {
+             m.set.boards[1]->set(3, 6, 28);
+             m.set.boards[1]->set(3, 7, 28);
+             eventNamed(m.quest, "the gem").coins = 8;
+             m.quest.coinMargin = 10;
+         },
+         1, 2, 2, "keeps only 0 coins over the payment, less than the margin of 10"},
+        {"a fight that needs more vials than lie about",
+         [](Mini& m) {
+             m.set.boards[1]->set(3, 6, 51);
+             m.quest.vials = {{0, 51, false, 1, 1, "vial"}};
+             eventNamed(m.quest, "the gem").vials = 2;
+         },
+         1, 2, 12, "takes 2 vials; the vials within reach number 1"},
+        // A guardian beyond the gate shuts the passage behind the hero, and nothing opens it.
+        {"a passage that shuts for good",
+         [](Mini& m) {
+             Event trap;
+             trap.name = "the trap (2,10)";
+             trap.triggers = {{Reach::Enter, {1, 2, 10}}};
+             trap.writes = {{{1, 2, 9}, 3}};
+             trap.forced = trap.seals = true;
+             m.quest.events.push_back(trap);
+         },
+         1, 2, 10, "shuts the hero in"},
+        {"a holder that takes the key before the gate is open",
+         [](Mini& m) {
+             m.set.boards[1]->set(3, 4, 73);
+             Event holder;
+             holder.name = "the holder (3,4)";
+             holder.triggers = {{Reach::Bump, {1, 3, 4}}};
+             holder.needs = holder.consumes = {"the key"};
+             m.quest.events.insert(m.quest.events.begin() + 1, holder);
+         },
+         1, 3, 4, "takes the key while the gate (2,8) still needs it"},
+        // The torch (4,4) lights only from (2,4), over the floor (3,4): walled, no bolt reaches.
+        {"a torch with no firing line",
+         [](Mini& m) {
+             m.set.boards[1]->set(4, 4, 10);
+             Event& gate = eventNamed(m.quest, "the gate (2,8)");
+             gate.needs.clear();
+             gate.triggers = {{Reach::Wand, {1, 4, 4}}};
+         },
+         1, 2, 2, "the quest never reaches the gem"},
+    };
+    for (const auto& f : faults) {
+        Mini m = miniWorld();
+        f.plant(m);
+        const RegionProof proof = proveRegions(m.set, m.quest);
+        const bool found =
+            std::any_of(proof.problems.begin(), proof.problems.end(), [&](const Problem& p) {
+                return p.kind == Kind::Region && p.level == f.level && p.row == f.row &&
+                       p.column == f.column && p.what.find(f.says) != std::string::npos;
+            });
+        EXPECT_TRUE(found) << f.name << ": expected \"" << f.says << "\" at level " << f.level
+                           << " (" << f.row << "," << f.column << "), got:\n"
+                           << listProblems(proof.problems);
+    }
+    // The same torch with its firing line open lights, and the gem is reached.
+    Mini lit = miniWorld();
+    lit.set.boards[1]->set(4, 4, 10);
+    lit.set.boards[1]->set(3, 4, 2);
+    Event& gate = eventNamed(lit.quest, "the gate (2,8)");
+    gate.needs.clear();
+    gate.triggers = {{Reach::Wand, {1, 4, 4}}};
+    const auto proof = proveRegions(lit.set, lit.quest);
+    EXPECT_TRUE(proof.problems.empty()) << listProblems(proof.problems);
+}
+
+// A fight behind a one-way ladder: the way back opens only once the guardian is dead, which
+// the hero can do there; the proof says what gets him back.
+TEST(RegionProof, AOneWayLinkIsAllowedWhenTheHeroCanFightHisWayBack) {
+    Mini m = miniWorld();
+    m.set.boards[1]->set(3, 3, 44);
+    Board& below = *m.set.boards[2];
+    below.set(3, 3, 2);
+    below.set(3, 4, 2);
+    below.set(3, 5, 3);  // shut until the guardian dies
+    below.set(3, 6, 2);
+    below.set(3, 7, 43);  // up to level 1 (3,7), beside the corridor
+    m.set.boards[1]->set(3, 7, 2);
+    Event kill;
+    kill.name = "the guardian killed";
+    kill.deed = "the guardian dead";
+    kill.triggers = {{Reach::Enter, {2, 3, 4}}};
+    kill.writes = {{{2, 3, 5}, 2}};
+    m.quest.events.push_back(kill);
+    const RegionProof proof = proveRegions(m.set, m.quest);
+    EXPECT_TRUE(proof.problems.empty()) << listProblems(proof.problems);
+    const bool said = std::any_of(proof.summary.begin(), proof.summary.end(), [](const auto& s) {
+        return s.find("level 1 (3,3) lands on level 2 (3,3); back after the guardian killed") !=
+               std::string::npos;
+    });
+    EXPECT_TRUE(said) << testing::PrintToString(proof.summary);
+}
+
+// The game's own quest table: every deed it waits for is one that some event gives, so a
+// misspelt name cannot silently block the proof.
+TEST(RegionProof, EveryDeedTheGameQuestWaitsForIsGivenBySomeEvent) {
+    const Quest& q = gameQuest();
+    std::set<std::string> given;
+    for (const auto& e : q.events) {
+        EXPECT_FALSE(e.triggers.empty()) << e.name;
+        if (!e.deed.empty()) given.insert(e.deed);
+    }
+    auto check = [&](const std::string& deed, const std::string& by) {
+        EXPECT_TRUE(given.count(deed))
+            << by << " waits for \"" << deed << "\", which no event gives";
+    };
+    for (const auto& e : q.events) {
+        for (const auto& n : e.needs) check(n, e.name);
+        for (const auto& n : e.someOf) check(n, e.name);
+        for (const auto& n : e.consumes) check(n, e.name);
+        if (!e.unless.empty()) check(e.unless, e.name);
+    }
+    for (const auto& g : q.goals) check(g, "the goal");
 }
 
 // ---- pictures ----

@@ -1,7 +1,9 @@
 // vz_levelcheck: reviews the compiled content of a program folder.
 //   vz_levelcheck check PROGRAM_FOLDER [--warn-only]
-//     lists every problem of the boards and data records (level, cell, what is wrong) and
-//     exits 1 when a required or proposed place is wrong; with --warn-only it exits 77
+//     lists every problem of the boards and data records (level, cell, what is wrong),
+//     prints the region proof (the rounds of deeds from the new game to the ending, coins and
+//     vials against the worst case, the one-way links) and exits 1 when a required or
+//     proposed place is wrong or the proof fails; with --warn-only it exits 77
 //     instead (a ctest "skipped" result), so the problems show without failing the build.
 //   vz_levelcheck pictures PROGRAM_FOLDER OUTPUT_FOLDER [--divisor 2|4]
 //     writes overview-level1.png ... overview-level4.png and overview-scenes.png (each
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "pictures.h"
+#include "regions.h"
 #include "rules.h"
 
 namespace {
@@ -39,7 +42,9 @@ int usage() {
 int check(const fs::path& folder, bool warnOnly) {
     const auto start = std::chrono::steady_clock::now();
     const ContentSet set = loadProgramFolder(folder);
-    const std::vector<Problem> problems = checkContent(set);
+    std::vector<Problem> problems = checkContent(set);
+    const RegionProof proof = proveRegions(set, questFor(set));
+    problems.insert(problems.end(), proof.problems.begin(), proof.problems.end());
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
@@ -50,6 +55,8 @@ int check(const fs::path& folder, bool warnOnly) {
         ++perKind[static_cast<int>(p.kind)][static_cast<int>(p.need)];
         if (p.need != Need::Advice) ++failing;
     }
+    std::printf("\n");
+    for (const auto& line : proof.summary) std::printf("%s\n", line.c_str());
     std::printf("\n%-12s %9s %9s %9s\n", "kind", "required", "proposed", "advice");
     for (int k = 0; k < kKindCount; ++k) {
         const int* n = perKind[k];

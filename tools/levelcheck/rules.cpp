@@ -746,8 +746,8 @@ class Checker {
 
 const char* kindName(Kind kind) {
     static const char* names[kKindCount] = {
-        "file",    "fixed cell",  "placement", "pattern",  "ladder",     "question", "sign",
-        "buttons", "view origin", "border",    "approach", "map colour", "soft lock"};
+        "file",    "fixed cell",  "placement", "pattern",  "ladder",     "question",  "sign",
+        "buttons", "view origin", "border",    "approach", "map colour", "soft lock", "region"};
     return names[static_cast<int>(kind)];
 }
 

@@ -23,8 +23,9 @@ enum class Kind {
     Approach,    // a person or button set whose stand cell is missing or in another view
     MapColour,   // a code used on a level without a colour for the level map
     SoftLock,    // something lets the hero shut himself in for good
+    Region,      // the region proof: a goal out of reach, a door bypassed, a strand, a shortfall
 };
-constexpr int kKindCount = 13;
+constexpr int kKindCount = 14;
 const char* kindName(Kind kind);
 
 // How firmly a rule holds: Required rules make the game misbehave when broken; Proposal
