@@ -408,6 +408,27 @@ TEST(RegionProof, EachProofFailsWhenItsRuleIsBroken) {
              m.quest.events.push_back(trap);
          },
          1, 2, 10, "shuts the hero in"},
+        // The sword to cut the way out lies on the way in, but the way in does not need it.
+        {"a way out that needs a sword left behind",
+         [](Mini& m) {
+             m.set.boards[1]->set(3, 6, 41);
+             Event sword;
+             sword.name = sword.deed = "the sword";
+             sword.triggers = {{Reach::Bump, {1, 3, 6}}};
+             Event trap;
+             trap.name = "the trap (2,10)";
+             trap.deed = "trapped";
+             trap.triggers = {{Reach::Enter, {1, 2, 10}}};
+             trap.writes = {{{1, 2, 9}, 3}};
+             trap.forced = trap.seals = true;
+             Event cut;
+             cut.name = "the way cut open";
+             cut.triggers = {{Reach::Enter, {1, 2, 10}}};
+             cut.needs = {"trapped", "the sword"};
+             cut.writes = {{{1, 2, 9}, 2}};
+             m.quest.events.insert(m.quest.events.end(), {sword, trap, cut});
+         },
+         1, 2, 10, "cannot get out without the sword, which the way here does not need"},
         {"a holder that takes the key before the gate is open",
          [](Mini& m) {
              m.set.boards[1]->set(3, 4, 73);
@@ -418,6 +439,13 @@ TEST(RegionProof, EachProofFailsWhenItsRuleIsBroken) {
              m.quest.events.insert(m.quest.events.begin() + 1, holder);
          },
          1, 3, 4, "takes the key while the gate (2,8) still needs it"},
+        {"a deadly question as the only way",
+         [](Mini& m) {
+             Event& gate = eventNamed(m.quest, "the gate (2,8)");
+             gate.needs.clear();
+             gate.risky = true;
+         },
+         1, 2, 2, "reaches the gem only by the gate (2,8), where a wrong answer kills"},
         // The torch (4,4) lights only from (2,4), over the floor (3,4): walled, no bolt reaches.
         {"a torch with no firing line",
          [](Mini& m) {

@@ -381,6 +381,11 @@ Quest buildQuest() {
     // and the placed vials one spare over every fight.
     q.coinMargin = 50;
     q.vialMargin = 1;
+    q.notes = {"pads are left out: at 50 coins a crossing they are shortcuts, never the only way",
+               "the sliding blocks of level 2 count as passable (each strip gives way once from "
+               "either side)",
+               "fights are won once the foe is reached; the vials are the plan's estimates",
+               "the counter set (71,15) of level 2 gives vials without end; they are not counted"};
     q.passable = [](const Place& p, int code, const Deeds& deeds) {
         // Pads are left out: they are shortcuts that cost coins, never the only way.
         if (code == 64 || code == 26 || code == 8) return false;
@@ -429,10 +434,12 @@ Quest questFor(const ContentSet& set) {
             if (code != 4 && !(code == 23 && (level == 2 || level == 3))) continue;
             const int row = rowOf(cell), column = columnOf(cell);
             const int becomes = level == 2 && cell == 2896 ? 43 : 2;
-            q.events.push_back(
-                event("the question (" + std::to_string(row) + "," + std::to_string(column) +
-                          ") of level " + std::to_string(level),
-                      "", {bump(level, row, column)}, {}, {put(level, row, column, becomes)}));
+            Event e = event((code == 23 ? "the deadly question (" : "the question (") +
+                                std::to_string(row) + "," + std::to_string(column) + ") of level " +
+                                std::to_string(level),
+                            "", {bump(level, row, column)}, {}, {put(level, row, column, becomes)});
+            e.risky = code == 23;
+            q.events.push_back(e);
         }
     }
     // Button sets: walls they slide open, icons they place, silent changes.

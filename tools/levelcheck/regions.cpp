@@ -277,7 +277,9 @@ class Prover {
         World w;
         std::vector<char> fired;
     };
-    bool reachWithout(const std::string& skip, int landing, int target, Moment& m) const {
+    // With neither a landing nor a target, it runs to the end and returns the last moment.
+    bool reachWithout(const std::string& skip, int landing, int target, Moment& m,
+                      bool skipRisky = false) const {
         World w = start_;
         Deeds deeds;
         std::vector<char> fired(quest_.events.size(), 0);
@@ -291,7 +293,8 @@ class Prover {
             bool any = false;
             for (std::size_t i = 0; i < quest_.events.size(); ++i) {
                 const Event& e = quest_.events[i];
-                if (fired[i] || e.deed == skip || !deedsAllow(e, deeds) || !within(e, w, f))
+                if (fired[i] || (!skip.empty() && e.deed == skip) || (skipRisky && e.risky) ||
+                    !deedsAllow(e, deeds) || !within(e, w, f))
                     continue;
                 fired[i] = 1;
                 any = true;
@@ -303,7 +306,10 @@ class Prover {
                     return true;
                 }
             }
-            if (!any) return false;
+            if (!any) {
+                m = {deeds, w, fired};
+                return landing < 0 && target < 0;
+            }
         }
     }
 
@@ -529,6 +535,18 @@ RegionProof Prover::run() {
             problem(quest_.start, "the quest never reaches " + g);
         }
     if (!allGoals) explainUnreached(w, deeds, fired, seeds);
+    // Nothing the hero can die of by a wrong guess (a deadly question) may be the only way.
+    std::vector<std::string> risky;
+    for (std::size_t i = 0; i < quest_.events.size(); ++i)
+        if (fired[i] && quest_.events[i].risky) risky.push_back(quest_.events[i].name);
+    if (allGoals && !risky.empty()) {
+        Moment safe;
+        reachWithout("", -1, -1, safe, true);
+        for (const auto& g : quest_.goals)
+            if (!safe.deeds.count(g))
+                problem(quest_.start, "the quest reaches " + g + " only by " + joined(risky) +
+                                          ", where a wrong answer kills");
+    }
     if (coinsSpent && coinSlack < quest_.coinMargin)
         problem(quest_.start, "coins: at " + coinTightest + " the worst case keeps only " +
                                   std::to_string(coinSlack) +
@@ -544,6 +562,7 @@ RegionProof Prover::run() {
             placeText(quest_.start) + ", " + std::to_string(proof_.order.size()) + " deeds done" +
             (allGoals ? ", every goal reached (" + joined(quest_.goals) + ")" : ", GOALS MISSED"),
     };
+    for (const auto& note : quest_.notes) head.push_back("  note: " + note);
     if (coinsSpent)
         head.push_back("  coins: the route pays " + std::to_string(coinsSpent) +
                        "; the chests and veins on it hold " + std::to_string(proof_.coinsWorst) +

@@ -50,6 +50,7 @@ struct Event {
     bool forced = false;  // an Enter trigger: the hero cannot walk on past the cell until it fires
     bool seals = false;   // it shuts the hero in where he stands: he must be able to get out
     bool guard = false;   // a door: it must open cells that were out of reach before
+    bool risky = false;   // a wrong guess kills (a deadly question): never the only way
 };
 
 // Stepping onto `from` while it holds `code` puts the hero on `to` (mine doors).
@@ -80,8 +81,9 @@ struct Quest {
     std::vector<Fall> falls;
     std::vector<Source> coins;
     std::vector<Source> vials;
-    int coinMargin = 0;  // coins the worst case must keep over every payment
-    int vialMargin = 0;  // vials the placed ones must keep over every fight
+    int coinMargin = 0;              // coins the worst case must keep over every payment
+    int vialMargin = 0;              // vials the placed ones must keep over every fight
+    std::vector<std::string> notes;  // what the model leaves out, printed with the summary
     // Whether the hero can stand on a code, given his deeds (the shovel digs loose rock).
     // Unset: walkable() and not a pit, a pad or an abyss.
     std::function<bool(const Place&, int code, const Deeds&)> passable;
