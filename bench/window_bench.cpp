@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     Platform p(cfg);
     FrmMain frm(p);
     const WindowArt art = LoadWindowArt(VZ_PROGRAM_DIR);
-    QtHost host(p, art);
+    QtHost host(p, art, 1);
     p.loop.set_host(&host);
     p.main.on_refresh = [&host] { host.Present(); };
     p.main.Load();

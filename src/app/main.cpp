@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "app/renderer.h"
 #include "app/runner.h"
 #include "shell/frm_main.h"
+#include "shell/mod_main.h"
 #include "shell/resource_set.h"
 
 namespace {
@@ -43,14 +45,15 @@ std::int64_t WallClockMs() {
 
 // A picture of the main or the help window as a player sees it.
 std::string SavePicture(const Platform& p, const WindowArt& art, const std::string& file,
-                        const std::string& window) {
+                        const std::string& window, int scale) {
     const bool help = window == "frmHelp";
     const QImage img =
-        RenderForm(help ? p.help : p.main, help ? art.help_background : art.main_background);
+        RenderForm(help ? p.help : p.main, help ? art.help_background : art.main_background, scale);
     return img.save(QString::fromStdString(file), "PNG") ? "" : "cannot write " + file;
 }
 
-int WriteOutputs(const Options& o, const Platform& p, const FrmMain& frm, const WindowArt* art) {
+int WriteOutputs(const Options& o, const Platform& p, const FrmMain& frm, const WindowArt* art,
+                 int scale) {
     int status = 0;
     if (!o.state_out.empty()) {
         if (!WriteText(o.state_out, DumpState(p, frm).Dump())) {
@@ -59,7 +62,8 @@ int WriteOutputs(const Options& o, const Platform& p, const FrmMain& frm, const 
         }
     }
     if (!o.screenshot.empty() && art) {
-        if (const std::string err = SavePicture(p, *art, o.screenshot, "frmMain"); !err.empty()) {
+        if (const std::string err = SavePicture(p, *art, o.screenshot, "frmMain", scale);
+            !err.empty()) {
             std::fprintf(stderr, "vorzakh: %s\n", err.c_str());
             status = 1;
         }
@@ -109,17 +113,31 @@ int RunHeadless(const Options& o, const ProgramLayout& layout, int argc, char** 
     const std::string& folder = layout.program_folder;
     RunConfig cfg;
     std::vector<DemoEvent> events;
+    // The headless screen is 1280 x 1024 device pixels unless --screen says otherwise; the
+    // game sees it divided by the scale.
+    const int scale = o.scale ? o.scale : 1;
+    const std::optional<Screen> given =
+        o.screen_given ? std::optional(DesignScreen(o.screen_w, o.screen_h, scale)) : std::nullopt;
+    std::optional<std::pair<int, int>> demo_screen;
     if (!o.play.empty()) {
         const auto demo = ReadDemo(o.play);
         if (!demo) return 65;
         cfg = ConfigForDemo(*demo, o.play, folder);
         events = demo->events;
+        demo_screen = demo->header.screen;
     } else {
         cfg.program_folder = folder;
-        cfg.screen = {o.screen_w, o.screen_h, 15, 15};
         cfg.args = o.game_args;
         cfg.warp = ParseWarp(o.warp);
     }
+    std::string screen_error;
+    const auto screen =
+        ScreenForRun(demo_screen, given, DesignScreen(1280, 1024, scale), &screen_error);
+    if (!screen) {
+        std::fprintf(stderr, "vorzakh: %s: %s\n", o.play.c_str(), screen_error.c_str());
+        return 64;
+    }
+    cfg.screen = *screen;
     cfg.saves_folder = layout.saves_folder;
     cfg.record = o.record;
 
@@ -137,7 +155,7 @@ int RunHeadless(const Options& o, const ProgramLayout& layout, int argc, char** 
     const ShotFn shot = [&](const Platform& p, const std::string& file,
                             const std::string& window) -> std::string {
         need_pictures();
-        return SavePicture(p, *art, file, window);
+        return SavePicture(p, *art, file, window, scale);
     };
     int status = 0;
     const RunResult r = RunHeadlessGame(cfg, events, shot, [&](Platform& p) {
@@ -186,11 +204,25 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
     PlatformConfig cfg;
     cfg.program_folder = folder;
     cfg.clock_origin_epoch_ms = demo && demo->header.origin ? *demo->header.origin : WallClockMs();
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    cfg.screen = o.screen_given ? Screen{o.screen_w, o.screen_h, 15, 15}
-                                : Screen{screen.width(), screen.height(), 15, 15};
-    if (demo && demo->header.screen)
-        cfg.screen = {demo->header.screen->first, demo->header.screen->second, 15, 15};
+    // The game sees the screen as its design does: the screen's device pixels divided by the
+    // scale, so a 2560 x 1600 screen drawn at scale 2 is refused just as 1280 x 800 is.
+    const QScreen* qscreen = QGuiApplication::primaryScreen();
+    const double dpr = qscreen->devicePixelRatio();
+    const int scale = o.scale ? o.scale : DefaultScale(dpr);
+    const QSize logical = qscreen->size();
+    const Screen machine =
+        DesignScreen(static_cast<int>(std::lround(logical.width() * dpr)),
+                     static_cast<int>(std::lround(logical.height() * dpr)), scale);
+    const std::optional<Screen> given =
+        o.screen_given ? std::optional(DesignScreen(o.screen_w, o.screen_h, scale)) : std::nullopt;
+    std::string screen_error;
+    const auto screen =
+        ScreenForRun(demo ? demo->header.screen : std::nullopt, given, machine, &screen_error);
+    if (!screen) {
+        std::fprintf(stderr, "vorzakh: %s: %s\n", o.play.c_str(), screen_error.c_str());
+        return 64;
+    }
+    cfg.screen = *screen;
     cfg.command_line = demo ? demo->header.args : o.game_args;
     Platform p(cfg);
     p.on_warning = [](const std::string& text) {
@@ -208,21 +240,25 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
         return 1;
     }
     FrmMain frm(p);
-    if (const auto problems = Check_Resources(p.files); !problems.empty()) {
-        std::fputs(ProblemList(problems).c_str(), stderr);
-        QMessageBox::critical(nullptr, "Vorzakh's Ascent", FromGame(ProblemList(problems)));
-        return 2;
+    // A screen too small says so first (the game's own box, at load); only a screen the game
+    // can use gets its resources checked.
+    if (Check_Resolution(p.screen)) {
+        if (const auto problems = Check_Resources(p.files); !problems.empty()) {
+            std::fputs(ProblemList(problems).c_str(), stderr);
+            QMessageBox::critical(nullptr, "Vorzakh's Ascent", FromGame(ProblemList(problems)));
+            return 2;
+        }
     }
     QtAudioDevice audio;
     p.sound.set_device(&audio);
-    QtHost host(p, art);
+    QtHost host(p, art, scale);
     HeadlessHost script;
     if (demo) {
         for (const auto& ev : demo->events) script.PushEvent(ev);
         AttachScript(
             script, p, frm,
-            [&art](const Platform& pf, const std::string& file, const std::string& window) {
-                return SavePicture(pf, art, file, window);
+            [&art, scale](const Platform& pf, const std::string& file, const std::string& window) {
+                return SavePicture(pf, art, file, window, scale);
             });
         host.set_script(&script);
     }
@@ -249,7 +285,7 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
     }
     if (!script.error().empty())
         std::fprintf(stderr, "vorzakh: %s: %s\n", o.play.c_str(), script.error().c_str());
-    int status = WriteOutputs(o, p, frm, &art);
+    int status = WriteOutputs(o, p, frm, &art, scale);
     if (!script.error().empty()) status = 1;
     p.main.Unload();
     return status;

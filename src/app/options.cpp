@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "app/demo.h"
 
@@ -22,6 +23,26 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 }  // namespace
 
+Screen DesignScreen(int width, int height, int scale) {
+    const int s = scale < 1 ? 1 : scale;
+    return {width / s, height / s, 15, 15};
+}
+
+std::optional<Screen> ScreenForRun(const std::optional<std::pair<int, int>>& demo_screen,
+                                   const std::optional<Screen>& given, const Screen& machine,
+                                   std::string* error) {
+    if (!demo_screen) return given ? *given : machine;
+    const Screen demo{demo_screen->first, demo_screen->second, 15, 15};
+    if (given && (given->width_px != demo.width_px || given->height_px != demo.height_px)) {
+        if (error)
+            *error = "--screen gives a " + std::to_string(given->width_px) + "x" +
+                     std::to_string(given->height_px) + " screen but the demo was recorded on " +
+                     std::to_string(demo.width_px) + "x" + std::to_string(demo.height_px);
+        return std::nullopt;
+    }
+    return demo;
+}
+
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
     Options o;
     auto fail = [&](const std::string& why) -> std::optional<Options> {
@@ -42,6 +63,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v) || !ParseSize(v, o.screen_w, o.screen_h))
                 return fail("--screen needs a size such as 1280x1024");
             o.screen_given = true;
+        } else if (a == "--scale") {
+            std::string v;
+            if (!value(v) || v.size() != 1 || v[0] < '1' || v[0] > '4')
+                return fail("--scale needs a whole number from 1 to 4");
+            o.scale = v[0] - '0';
         } else if (a == "--program-folder") {
             if (!value(o.program_folder) || o.program_folder.empty())
                 return fail("--program-folder needs a folder");

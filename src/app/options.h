@@ -1,7 +1,10 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace vz {
 
@@ -11,6 +14,7 @@ struct Options {
     int screen_w = 1280;
     int screen_h = 1024;
     bool screen_given = false;
+    int scale = 0;               // device pixels for each design pixel, 1-4; 0: from the screen
     std::string program_folder;  // empty: the folder of the executable
     std::string screenshot;
     std::string state_out;
@@ -19,6 +23,17 @@ struct Options {
     std::string warp;    // "LEVEL,ROW,COLUMN": a new game starts there
     std::vector<std::string> game_args;
 };
+
+// The screen as the game's design sees it: a screen of `width` x `height` device pixels
+// drawn at `scale` device pixels for each design pixel.
+Screen DesignScreen(int width, int height, int scale);
+
+// The screen a run uses: the demo's own when it names one, else the one given with --screen
+// (`given`) or the machine's (`machine`). A --screen that contradicts the demo's is refused
+// with an explanation in *error.
+std::optional<Screen> ScreenForRun(const std::optional<std::pair<int, int>>& demo_screen,
+                                   const std::optional<Screen>& given, const Screen& machine,
+                                   std::string* error);
 
 // Returns nullopt and an explanation in *error for a malformed command line.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);

@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +30,17 @@ int AsciiOf(const QKeyEvent* e) {
 }
 
 }  // namespace
+
+int DefaultScale(double dpr) {
+    return std::clamp(static_cast<int>(std::lround(dpr)), 1, 4);
+}
+
+int FitScale(QSize area, double dpr, QSize design) {
+    if (design.width() <= 0 || design.height() <= 0) return 1;
+    const double k =
+        std::min(area.width() * dpr / design.width(), area.height() * dpr / design.height());
+    return std::max(1, static_cast<int>(std::floor(k + 1e-9)));
+}
 
 int VirtualKey(int k, Qt::KeyboardModifiers mods) {
     if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;  // Qt uses the same codes as the game
@@ -142,9 +155,11 @@ int VirtualKey(int k, Qt::KeyboardModifiers mods) {
     }
 }
 
-FormWidget::FormWidget(Form& form, QtHost& host, QImage background)
-    : form_(form), host_(host), background_(std::move(background)) {
-    setFixedSize(form.client_width(), form.client_height());
+FormWidget::FormWidget(Form& form, QtHost& host, QImage background, int scale)
+    : form_(form),
+      host_(host),
+      background_(std::move(background)),
+      scale_(std::clamp(scale, 1, 4)) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -157,7 +172,63 @@ FormWidget::FormWidget(Form& form, QtHost& host, QImage background)
         edit->setFocusPolicy(Qt::ClickFocus);
         edits_[box] = edit;
     }
+    const double dpr = devicePixelRatioF();
+    setFixedSize(static_cast<int>(std::ceil(form.client_width() * scale_ / dpr - 1e-9)),
+                 static_cast<int>(std::ceil(form.client_height() * scale_ / dpr - 1e-9)));
+    Relayout();
+}
+
+void FormWidget::Relayout() {
+    const double dpr = devicePixelRatioF();
+    device_scale_ = isFullScreen() ? FitScale(size(), dpr, DesignSize()) : scale_;
+    factor_ = device_scale_ / dpr;
+    // Centred, on a whole device pixel so the pixels stay sharp.
+    auto place = [dpr](double room) { return std::max(0.0, std::floor(room / 2 * dpr) / dpr); };
+    offset_ = QPointF(place(width() - DesignSize().width() * factor_),
+                      place(height() - DesignSize().height() * factor_));
+    if (!hand_picture_.isNull()) {
+        QPixmap pm = QPixmap::fromImage(hand_picture_.scaled(hand_picture_.size() * device_scale_));
+        pm.setDevicePixelRatio(dpr);
+        hand_ = QCursor(pm, static_cast<int>(hand_hot_spot_.x() * factor_),
+                        static_cast<int>(hand_hot_spot_.y() * factor_));
+    }
     SyncEdits();
+    update();
+}
+
+void FormWidget::set_hand_cursor(const QImage& picture, QPoint hot_spot) {
+    hand_picture_ = picture;
+    hand_hot_spot_ = hot_spot;
+    Relayout();
+}
+
+void FormWidget::ToggleFullScreen() {
+    if (isFullScreen()) {
+        showNormal();
+        const double dpr = devicePixelRatioF();
+        setFixedSize(static_cast<int>(std::ceil(form_.client_width() * scale_ / dpr - 1e-9)),
+                     static_cast<int>(std::ceil(form_.client_height() * scale_ / dpr - 1e-9)));
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showFullScreen();
+    }
+    Relayout();
+}
+
+void FormWidget::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Relayout();
+}
+
+QPoint FormWidget::ToDesign(QPointF pos) const {
+    const QPointF d = (pos - offset_) / factor_;
+    return {static_cast<int>(std::floor(d.x())), static_cast<int>(std::floor(d.y()))};
+}
+
+QRect FormWidget::ToWidget(const QRect& design) const {
+    return QRectF(offset_ + QPointF(design.topLeft()) * factor_, QSizeF(design.size()) * factor_)
+        .toAlignedRect();
 }
 
 Control* FormWidget::ControlAt(const QPoint& pos) const {
@@ -200,14 +271,20 @@ void FormWidget::Sync() {
             activateWindow();
         }
     }
-    if (!dirty.isEmpty()) update(dirty);
+    if (!dirty.isEmpty()) {
+        QRegion on_widget;
+        for (const QRect& r : dirty) on_widget += ToWidget(r);
+        update(on_widget);
+    }
 }
 
 void FormWidget::SyncEdits() {
     for (auto& [box, edit] : edits_) {
         const Rect r = box->ScreenRectPx();
-        edit->setGeometry(r.x, r.y, r.w, r.h);
-        edit->setFont(GameFont(*box));
+        edit->setGeometry(ToWidget(QRect(r.x, r.y, r.w, r.h)));
+        QFont font = GameFont(*box);
+        font.setPointSizeF(font.pointSizeF() * factor_);
+        edit->setFont(font);
         edit->setVisible(box->Shown());
         edit->setEnabled(box->enabled());
         const QString text = FromGame(box->text());
@@ -222,7 +299,20 @@ void FormWidget::SyncEdits() {
 
 void FormWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    for (const QRect& r : e->region()) PaintForm(p, form_, background_, r, false);
+    const QRect picture = ToWidget(QRect(QPoint(0, 0), DesignSize()));
+    for (const QRect& r : e->region())
+        if (!picture.contains(r)) p.fillRect(r, Qt::black);  // the bars around it
+    // Pictures are enlarged by nearest neighbour (no smooth transform); text is drawn at the
+    // screen's own resolution.
+    p.translate(offset_);
+    p.scale(factor_, factor_);
+    for (const QRect& r : e->region()) {
+        const QRect design =
+            QRectF(QPointF(r.topLeft()) / factor_ - offset_ / factor_, QSizeF(r.size()) / factor_)
+                .toAlignedRect() &
+            QRect(QPoint(0, 0), DesignSize());
+        if (!design.isEmpty()) PaintForm(p, form_, background_, design, false);
+    }
     if (!first_frame_reported_ && form_.name() == "frmMain" && e->rect() == rect()) {
         // The start-up benchmark waits for this line to time exec to the first whole frame.
         first_frame_reported_ = true;
@@ -234,6 +324,10 @@ void FormWidget::paintEvent(QPaintEvent* e) {
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F11 && &form_ == &host_.main_widget().form()) {
+        ToggleFullScreen();  // the window's own key: the game never sees it
+        return;
+    }
     const int vk = VirtualKey(e->key(), e->modifiers());
     if (vk == 0) return;
     Input in;
@@ -269,7 +363,8 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
 
 void FormWidget::PostMouse(Input::Kind kind, QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    Control* c = ControlAt(e->position().toPoint());
+    const QPoint pos = ToDesign(e->position());
+    Control* c = ControlAt(pos);
     if (!c) return;
     Input in;
     in.kind = kind;
@@ -277,7 +372,7 @@ void FormWidget::PostMouse(Input::Kind kind, QMouseEvent* e) {
     in.control = c->name();
     if (auto* list = dynamic_cast<ListBox*>(c)) {
         const int line_h = list->line_height_px();
-        const int y = static_cast<int>(e->position().y()) - list->ScreenRectPx().y - 2;
+        const int y = pos.y() - list->ScreenRectPx().y - 2;
         const int line = list->top_index() + (y >= 0 ? y / line_h : 0);
         if (line >= list->ListCount()) return;  // below the last line
         in.index = line;
@@ -295,7 +390,7 @@ void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void FormWidget::wheelEvent(QWheelEvent* e) {
     // The wheel only scrolls a list in the window; it changes nothing of the game.
-    auto* list = dynamic_cast<ListBox*>(ControlAt(e->position().toPoint()));
+    auto* list = dynamic_cast<ListBox*>(ControlAt(ToDesign(e->position())));
     if (!list) return;
     const int steps = e->angleDelta().y() / 120;
     if (steps != 0) list->set_top_index(list->top_index() - 3 * steps);
@@ -303,7 +398,7 @@ void FormWidget::wheelEvent(QWheelEvent* e) {
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {
-    Control* c = ControlAt(e->position().toPoint());
+    Control* c = ControlAt(ToDesign(e->position()));
     if (c && c->mouse_pointer() == MousePointer::Hand)
         setCursor(hand_);
     else
@@ -341,16 +436,15 @@ void QtHost::WindowActivated(const std::string& form) {
     Post(in);
 }
 
-QtHost::QtHost(Platform& platform, const WindowArt& art) : p_(platform) {
-    main_ = std::make_unique<FormWidget>(p_.main, *this, art.main_background);
-    help_ = std::make_unique<FormWidget>(p_.help, *this, art.help_background);
+QtHost::QtHost(Platform& platform, const WindowArt& art, int scale) : p_(platform) {
+    main_ = std::make_unique<FormWidget>(p_.main, *this, art.main_background, scale);
+    help_ = std::make_unique<FormWidget>(p_.help, *this, art.help_background, scale);
     if (!art.window_icon.isNull()) {
         const QIcon icon(QPixmap::fromImage(art.window_icon));
         main_->setWindowIcon(icon);
         help_->setWindowIcon(icon);
     }
-    if (!art.hand_cursor.isNull())
-        main_->set_hand_cursor(QCursor(QPixmap::fromImage(art.hand_cursor), 11, 1));
+    if (!art.hand_cursor.isNull()) main_->set_hand_cursor(art.hand_cursor, QPoint(11, 1));
     wall_.start();
 }
 
@@ -364,6 +458,13 @@ void QtHost::ShowMain() {
     main_->show();
     main_->activateWindow();
     main_->setFocus();
+}
+
+std::optional<Input> QtHost::TakeInput() {
+    if (inputs_.empty()) return std::nullopt;
+    Input in = inputs_.front();
+    inputs_.pop_front();
+    return in;
 }
 
 void QtHost::Post(Input in) {

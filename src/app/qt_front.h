@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/renderer.h"
 #include "platform/event_loop.h"
@@ -19,14 +20,31 @@ namespace vz {
 
 class QtHost;
 
+// The scale a screen's device pixel ratio asks for: whole device pixels for each design pixel
+// (1 to 4), so the pictures stay crisp.
+int DefaultScale(double device_pixel_ratio);
+// The largest whole scale at which a design of `design` pixels fits in `area` (logical
+// pixels of a screen with that device pixel ratio); at least 1.
+int FitScale(QSize area, double device_pixel_ratio, QSize design);
+
 // One game window on screen: paints its form and turns Qt's keys and clicks into inputs.
+// The form's design pixels are drawn `scale` device pixels wide (pictures by nearest
+// neighbour, text at the screen's resolution), centred with black bars in fullscreen; clicks
+// and the pointer are mapped back to design pixels.
 class FormWidget : public QWidget {
   public:
-    FormWidget(Form& form, QtHost& host, QImage background);
+    FormWidget(Form& form, QtHost& host, QImage background, int scale);
     Form& form() { return form_; }
     // Repaints what changed since the last call (surfaces, moved or changed controls).
     void Sync();
-    void set_hand_cursor(const QCursor& c) { hand_ = c; }
+    // The hand pointer's picture (drawn at design size) and its hot spot.
+    void set_hand_cursor(const QImage& picture, QPoint hot_spot);
+    // F11: fullscreen at the largest scale that fits, and back.
+    void ToggleFullScreen();
+    int scale() const { return device_scale_; }
+    // A point of the widget in design pixels, and a design rectangle on the widget.
+    QPoint ToDesign(QPointF widget_pos) const;
+    QRect ToWidget(const QRect& design) const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -37,13 +55,17 @@ class FormWidget : public QWidget {
     void wheelEvent(QWheelEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }  // Tab never moves focus
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    Control* ControlAt(const QPoint& pos) const;
+    Control* ControlAt(const QPoint& design_pos) const;
     void PostMouse(Input::Kind kind, QMouseEvent* e);
     void SyncEdits();
+    // Works out the scale and the picture's place from the widget's size and mode.
+    void Relayout();
+    QSize DesignSize() const { return {form_.client_width(), form_.client_height()}; }
     struct Seen {
         std::uint64_t revision = 0;
         QRect rect;
@@ -54,6 +76,12 @@ class FormWidget : public QWidget {
     QtHost& host_;
     QImage background_;
     QCursor hand_{Qt::PointingHandCursor};
+    QImage hand_picture_;
+    QPoint hand_hot_spot_;
+    int scale_ = 1;         // the chosen scale of the window
+    int device_scale_ = 1;  // the scale drawn now (the fullscreen one when fullscreen)
+    double factor_ = 1.0;   // logical widget pixels per design pixel
+    QPointF offset_;        // where the design's top-left corner is, in widget pixels
     std::map<const Control*, Seen> seen_;
     std::map<const TextBox*, QLineEdit*> edits_;
     std::uint64_t form_revision_ = ~0ull;
@@ -63,7 +91,8 @@ class FormWidget : public QWidget {
 // The windowed front end: game time follows the wall clock while the game waits or idles.
 class QtHost : public Host {
   public:
-    QtHost(Platform& platform, const WindowArt& art);
+    // `scale`: device pixels for each design pixel (1 to 4).
+    QtHost(Platform& platform, const WindowArt& art, int scale);
     ~QtHost() override;
     void ShowMain();
 
@@ -82,6 +111,9 @@ class QtHost : public Host {
     // box closing (that is not an activation).
     void WindowActivated(const std::string& form);
     FormWidget& main_widget() { return *main_; }
+    FormWidget& help_widget() { return *help_; }
+    // Takes the next input the widgets posted, if any (for tests).
+    std::optional<Input> TakeInput();
 
   private:
     Platform& p_;

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPainterPath>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -222,10 +223,12 @@ void PaintForm(QPainter& p, const Form& form, const QImage& background, const QR
     p.restore();
 }
 
-QImage RenderForm(const Form& form, const QImage& background) {
-    QImage img(form.client_width(), form.client_height(), QImage::Format_RGB32);
+QImage RenderForm(const Form& form, const QImage& background, int scale) {
+    scale = std::clamp(scale, 1, 4);
+    QImage img(form.client_width() * scale, form.client_height() * scale, QImage::Format_RGB32);
     QPainter p(&img);
-    PaintForm(p, form, background, img.rect(), true);
+    p.scale(scale, scale);
+    PaintForm(p, form, background, QRect(0, 0, form.client_width(), form.client_height()), true);
     return img;
 }
 

@@ -31,7 +31,8 @@ QImage SurfaceImage(const Surface& s);
 void PaintForm(QPainter& painter, const Form& form, const QImage& background, const QRect& clip,
                bool draw_text_boxes);
 
-// The window as an image, labels and text boxes included (for screenshots).
-QImage RenderForm(const Form& form, const QImage& background);
+// The window as an image, labels and text boxes included (for screenshots), each design pixel
+// drawn as a scale x scale block (text at that resolution).
+QImage RenderForm(const Form& form, const QImage& background, int scale = 1);
 
 }  // namespace vz

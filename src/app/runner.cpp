@@ -13,6 +13,7 @@
 #include "player/kest_player.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
+#include "shell/mod_main.h"
 #include "shell/resource_set.h"
 #include "world/kest_camera.h"
 
@@ -237,7 +238,10 @@ RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>&
     }
 
     FrmMain frm(p);
-    if (config.check_resources) result.resource_problems = Check_Resources(p.files);
+    // A screen too small says so first (the box at load); resources are checked only when the
+    // game can go on.
+    if (config.check_resources && Check_Resolution(p.screen))
+        result.resource_problems = Check_Resources(p.files);
     if (!result.resource_problems.empty()) {
         result.status = 2;
         return result;

@@ -117,7 +117,9 @@ void DumpPlatform(const Platform& p, Json& out) {
         Json j;
         j["time_ms"] = s.time_ms;
         j["op"] = s.op;
-        j["file"] = s.file;
+        // Named from the program folder, so runs on two machines dump alike.
+        const std::string& app = p.files.application();
+        j["file"] = s.file.compare(0, app.size(), app) == 0 ? s.file.substr(app.size()) : s.file;
         sounds.push_back(std::move(j));
     }
     out["sounds"] = std::move(sounds);

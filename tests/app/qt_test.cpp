@@ -1,13 +1,15 @@
 // The Qt view: key codes, painting, and the program run headless from end to end.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/options.h"
 #include "app/qt_front.h"
 #include "app/renderer.h"
 #include "shell/main_form.h"
@@ -66,6 +68,117 @@ TEST(Renderer, ShowsPicturesAtTheirPlaceAndHidesHiddenOnes) {
     EXPECT_EQ(with_map.pixel(128 + 200, 104 + 150), qRgb(0, 255, 0));
 }
 
+TEST(Scale, TheScreenAsTheDesignSeesItAndTheScalesThatFit) {
+    // Whole device pixels for each design pixel, whatever the screen's ratio.
+    EXPECT_EQ(DefaultScale(1.0), 1);
+    EXPECT_EQ(DefaultScale(1.5), 2);
+    EXPECT_EQ(DefaultScale(2.0), 2);
+    EXPECT_EQ(DefaultScale(3.0), 3);
+    EXPECT_EQ(DefaultScale(8.0), 4);
+    const QSize design(1192, 760);
+    struct {
+        QSize area;
+        double dpr;
+        int fit;
+    } fits[] = {
+        {{1280, 1024}, 1.0, 1}, {{2560, 1440}, 1.0, 1}, {{2560, 1600}, 1.0, 2},
+        {{1280, 800}, 2.0, 2},  {{3840, 2160}, 1.0, 2}, {{1920, 1080}, 2.0, 2},
+        {{800, 600}, 1.0, 1},  // too small for any: still drawn at 1
+    };
+    for (const auto& f : fits)
+        EXPECT_EQ(FitScale(f.area, f.dpr, design), f.fit) << f.area.width() << " @" << f.dpr;
+    // A 2560 x 1600 screen at scale 2 is the design's 1280 x 800; at scale 1 all of it.
+    EXPECT_EQ(DesignScreen(2560, 1600, 2).width_px, 1280);
+    EXPECT_EQ(DesignScreen(2560, 1600, 2).height_px, 800);
+    EXPECT_EQ(DesignScreen(2560, 1600, 1).width_px, 2560);
+}
+
+TEST(Scale, AGivenScreenMeetsTheDemosOwn) {
+    const Screen machine{1920, 1200, 15, 15};
+    const Screen small{1024, 768, 15, 15};
+    std::string error;
+    auto width = [&](std::optional<std::pair<int, int>> demo, std::optional<Screen> given) {
+        error.clear();
+        const auto s = ScreenForRun(demo, given, machine, &error);
+        return s ? s->width_px : -1;
+    };
+    EXPECT_EQ(width(std::nullopt, std::nullopt), 1920);
+    EXPECT_EQ(width(std::nullopt, small), 1024);                  // --screen alone
+    EXPECT_EQ(width(std::pair(1280, 1024), std::nullopt), 1280);  // the demo's own
+    EXPECT_EQ(width(std::pair(1024, 768), small), 1024);          // both agree
+    EXPECT_EQ(width(std::pair(1280, 1024), small), -1);           // they contradict
+    EXPECT_NE(error.find("recorded on 1280x1024"), std::string::npos) << error;
+}
+
+// The window at scale 2, as the offscreen platform shows it.
+class WindowAtScale2 : public ::testing::Test {
+  protected:
+    WindowAtScale2() {
+        PictureBox& view = p_.main.Pic("picInterface");
+        view.surface().Resize(833, 529, RGB(0, 0, 0));
+        // Single-pixel detail: a pixel differs from each neighbour.
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                view.surface().FillRect(x, y, 1, 1,
+                                        RGB((x * 37) & 255, (y * 53) & 255, ((x + y) & 1) * 255));
+        host_.ShowMain();
+        QCoreApplication::processEvents();
+    }
+    static bool Design(Platform& p) {
+        Design_frmMain(p.main);
+        Design_frmHelp(p.help);
+        return true;
+    }
+    Platform p_{PlatformConfig{}};
+    bool designed_ = Design(p_);  // before the windows are made to the forms' sizes
+    QtHost host_{p_, WindowArt{}, 2};
+};
+
+TEST_F(WindowAtScale2, EachDesignPixelIsATwoByTwoBlock) {
+    FormWidget& w = host_.main_widget();
+    ASSERT_EQ(w.size(), QSize(2 * 1192, 2 * 760));
+    QImage shot(w.size(), QImage::Format_RGB32);
+    w.render(&shot);
+    ASSERT_EQ(shot.size(), QSize(2 * 1192, 2 * 760));
+    const QImage design = RenderForm(p_.main, QImage());
+    int checked = 0;
+    // The view's pixels, inside its one-pixel border (a line, drawn at the screen's resolution).
+    for (int y = 25; y < 25 + 70; ++y)
+        for (int x = 25; x < 25 + 70; ++x)
+            for (int d = 0; d < 4; ++d) {
+                ASSERT_EQ(shot.pixel(2 * x + d % 2, 2 * y + d / 2), design.pixel(x, y))
+                    << "design pixel " << x << "," << y;
+                ++checked;
+            }
+    EXPECT_EQ(checked, 70 * 70 * 4);
+    // The headless picture at scale 2 is the same enlargement.
+    const QImage big = RenderForm(p_.main, QImage(), 2);
+    ASSERT_EQ(big.size(), shot.size());
+    EXPECT_EQ(big.pixel(2 * 30 + 49, 2 * 31 + 49), shot.pixel(2 * 30 + 49, 2 * 31 + 49));
+}
+
+TEST_F(WindowAtScale2, ClicksAndThePointerMapBackToDesignPixels) {
+    FormWidget& w = host_.main_widget();
+    // "Keyboard Commands" stands at design (904, 728), 241 x 17 pixels.
+    auto click_at = [&](QPointF pos) -> std::optional<Input> {
+        while (host_.TakeInput()) {
+        }
+        QMouseEvent press(QEvent::MouseButtonPress, pos, w.mapToGlobal(pos), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &press);
+        return host_.TakeInput();
+    };
+    const auto in = click_at(QPointF(2 * 905 + 1, 2 * 729 + 1));
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->kind, Input::Kind::Click);
+    EXPECT_EQ(in->control, "Label1");
+    // At design (904, 728) doubled it is still the label; at the unscaled place it is not.
+    const auto unscaled = click_at(QPointF(904, 728));
+    EXPECT_TRUE(!unscaled || unscaled->control != "Label1");
+    EXPECT_EQ(w.ToDesign(QPointF(2 * 904 + 1.5, 2 * 728)), QPoint(904, 728));
+    EXPECT_EQ(w.ToWidget(QRect(904, 728, 241, 17)), QRect(1808, 1456, 482, 34));
+}
+
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -121,9 +234,46 @@ TEST_F(ProgramRun, ASmallScreenShowsItsBoxAndEndsInOrder) {
     EXPECT_NE(state.find("\"title\": \"Screen Resolution\""), std::string::npos) << state;
 }
 
+TEST_F(ProgramRun, ASmallScreenIsToldBeforeAnyMissingResource) {
+    std::filesystem::remove(dir_ / "Resources/Cata2.brd");
+    ASSERT_EQ(Run("--screen 1024x768 --state-out " + (dir_ / "s.json")), 0)
+        << ReadAll(dir_ / "stderr.txt");
+    EXPECT_NE(ReadAll(dir_ / "s.json").find("\"title\": \"Screen Resolution\""), std::string::npos);
+}
+
+TEST_F(ProgramRun, TheScaleDividesTheScreenTheGameSees) {
+    const std::string state = dir_ / "s.json";
+    auto refused = [&](const std::string& args) {
+        EXPECT_EQ(Run(args + " /nointro --state-out " + state), 0) << ReadAll(dir_ / "stderr.txt");
+        return ReadAll(state).find("\"title\": \"Screen Resolution\"") != std::string::npos;
+    };
+    EXPECT_TRUE(refused("--screen 2560x1600 --scale 2"));
+    EXPECT_TRUE(refused("--screen 1280x800"));
+    EXPECT_FALSE(refused("--screen 2560x1600 --scale 1"));
+    ASSERT_EQ(Run("/nointro --screen 2560x2048 --scale 2 --screenshot " + (dir_ / "s.png")), 0);
+    EXPECT_EQ(QImage(QString::fromStdString(dir_ / "s.png")).size(), QSize(2384, 1520));
+}
+
+TEST_F(ProgramRun, AScreenGivenWithADemoIsUsedOrRefused) {
+    std::ofstream(dir_ / "plain.demo") << "vorzakh-demo 1\nargs /nointro\n";
+    std::ofstream(dir_ / "big.demo") << "vorzakh-demo 1\nargs /nointro\nscreen 1600x1200\n";
+    const std::string out = " --state-out " + (dir_ / "s.json");
+    ASSERT_EQ(Run("--play " + (dir_ / "plain.demo") + " --screen 1024x768" + out), 0)
+        << ReadAll(dir_ / "stderr.txt");
+    EXPECT_NE(ReadAll(dir_ / "s.json").find("Screen Resolution"), std::string::npos);
+    EXPECT_EQ(Run("--play " + (dir_ / "big.demo") + " --screen 1024x768"), 64);
+    EXPECT_NE(ReadAll(dir_ / "stderr.txt").find("recorded on 1600x1200"), std::string::npos);
+    EXPECT_EQ(Run("--play " + (dir_ / "big.demo") + " --screen 1600x1200" + out), 0)
+        << ReadAll(dir_ / "stderr.txt");
+}
+
 TEST_F(ProgramRun, BadCommandLinesAreRefused) {
     EXPECT_EQ(Run("--screen nonsense"), 64);
     EXPECT_NE(ReadAll(dir_ / "stderr.txt").find("--screen"), std::string::npos);
+    for (const char* bad : {"--scale 0", "--scale 5", "--scale x", "--scale"}) {
+        EXPECT_EQ(Run(bad), 64) << bad;
+        EXPECT_NE(ReadAll(dir_ / "stderr.txt").find("--scale"), std::string::npos) << bad;
+    }
 }
 
 }  // namespace
@@ -131,7 +281,7 @@ TEST_F(ProgramRun, BadCommandLinesAreRefused) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -71,6 +71,7 @@ TEST(StateDump, ShowsControlsTimersAndLogsUnderTheirOwnNames) {
     p.main.Tmr("tmrFire").set_interval(800);
     p.main.Tmr("tmrFire").set_enabled(true);
     p.sound.Play("Resources\\FX\\bam.wav");  // missing file: logged, silent
+    p.sound.Play(p.files.application() + "Resources\\FX\\boom.wav");
     Json state;
     DumpPlatform(p, state);
     frm.Dump_State(state);
@@ -79,8 +80,9 @@ TEST(StateDump, ShowsControlsTimersAndLogsUnderTheirOwnNames) {
          {"\"caption\": \"Vorzakh's Ascent v1.0\"", "\"focus\": \"picInterface\"",
           "\"lblMessage\": {\n   \"caption\": \"\",\n   \"color\": \"#0080FF\"",
           "\"tmrFire\": {\n   \"enabled\": true,\n   \"interval\": 800",
-          "\"file\": \"Resources\\\\FX\\\\bam.wav\"", "\"GameStarted\": true", "\"LX\": 29",
-          "\"ExamineMode\": false", "\"caption\": \"Press any key\\u000d\\u000ato continue\""})
+          "\"file\": \"Resources\\\\FX\\\\bam.wav\"", "\"file\": \"Resources\\\\FX\\\\boom.wav\"",
+          "\"GameStarted\": true", "\"LX\": 29", "\"ExamineMode\": false",
+          "\"caption\": \"Press any key\\u000d\\u000ato continue\""})
         EXPECT_NE(text.find(expect), std::string::npos) << expect;
     EXPECT_LT(text.find("\"boxes\""), text.find("\"clock\""));  // sorted keys
 }
