@@ -84,7 +84,20 @@ void FrmMain::Form_Load() {
 
 void FrmMain::Form_Activate() {
     if (!GameStarted && Game) New_Game(false);
-    p_.main.SetFocus(p_.main.Pic("picInterface"));
+    // Coming back to the window (from the help window or another program) leaves the keys
+    // where the player was typing: an Enter meant for the answer box must not close the
+    // question unanswered.
+    p_.main.SetFocus(Mode_Control());
+}
+
+Control& FrmMain::Mode_Control() {
+    Form& frm = p_.main;
+    if (frm.Fra("fraLoadSaveGame").visible()) return SaveLoad_Control();
+    TextBox& answer = frm.Txt("txtAnswer");
+    if (Game && Game->Camera->BlinkIcon() != 0 && answer.Shown()) return answer;
+    TextBox& subject = frm.Txt("txtSubject");
+    if (subject.Shown()) return subject;
+    return frm.Pic("picInterface");
 }
 
 void FrmMain::New_Game(bool bNoIntro) {
@@ -213,8 +226,8 @@ void FrmMain::Form_Unload() {
 }
 
 void FrmMain::Label1_Click() {
-    // The help window is modeless: showing it again only brings it back.
-    p_.help.set_visible(true);
+    // The help window is modeless: showing it again only brings it back to the front.
+    p_.help.Show();
 }
 
 void FrmMain::cmdClose_Click() {

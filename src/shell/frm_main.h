@@ -81,6 +81,10 @@ class FrmMain {
     bool Confirm(const std::string& prompt, const std::string& title);
     void Leave_Oracle();
     void Close_Question();
+    // The control that takes the keys in the mode the game is in: the answer box of an open
+    // question, the Oracle's subject box, the save/load dialog's control, else the view.
+    Control& Mode_Control();
+    Control& SaveLoad_Control();
     // A key while a cut-scene runs.
     void Scene_Key(std::int16_t& KeyCode);
     // The keys of play after the modes: steps, the map, reloads, quitting.

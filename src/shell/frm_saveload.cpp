@@ -64,6 +64,16 @@ void FrmMain::SaveLoad_KeyDown(const char* control, std::int16_t& KeyCode, std::
     }
 }
 
+Control& FrmMain::SaveLoad_Control() {
+    Form& frm = p_.main;
+    for (const char* name : kDialogControls)
+        if (frm.focus() == &frm.Get(name)) return *frm.focus();
+    // As the dialog opens: the list, or the name box when there is nothing to choose.
+    ListBox& list = frm.Lsb("lsbGameSaves");
+    if (list.ListCount() > 0) return list;
+    return frm.Txt("txtLoadSaveFileName");
+}
+
 void FrmMain::Fill_SavedGames_List() {
     if (!Game) return;
     Form& frm = p_.main;
