@@ -264,7 +264,10 @@ void FormWidget::Sync() {
         setWindowTitle(FromGame(form_.caption()));
         SyncEdits();
     }
-    if (form_.visible() != isVisible()) {
+    const bool to_front = form_.front_requests() != front_requests_;
+    front_requests_ = form_.front_requests();
+    if (form_.visible() != isVisible() || (to_front && form_.visible())) {
+        // Shown, or shown again while it stands behind another window: to the front.
         setVisible(form_.visible());
         if (form_.visible()) {
             raise();

@@ -85,6 +85,7 @@ class FormWidget : public QWidget {
     std::map<const Control*, Seen> seen_;
     std::map<const TextBox*, QLineEdit*> edits_;
     std::uint64_t form_revision_ = ~0ull;
+    std::uint64_t front_requests_ = 0;
     bool first_frame_reported_ = false;
 };
 

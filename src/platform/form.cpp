@@ -31,6 +31,10 @@ void Form::set_visible(bool v) {
     visible_ = v;
     Touch();
 }
+void Form::Show() {
+    ++front_requests_;
+    set_visible(true);
+}
 void Form::set_client_size(int w, int h) {
     client_w_ = w;
     client_h_ = h;

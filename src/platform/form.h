@@ -48,6 +48,10 @@ class Form {
     void set_caption(std::string c);
     bool visible() const { return visible_; }
     void set_visible(bool v);
+    // Shows the window and brings it to the front, also when it is already shown (behind
+    // another); each call counts one request the front end answers.
+    void Show();
+    std::uint64_t front_requests() const { return front_requests_; }
     int client_width() const { return client_w_; }  // pixels
     int client_height() const { return client_h_; }
     void set_client_size(int w, int h);
@@ -99,6 +103,7 @@ class Form {
     Rgb back_color_ = RGB(0, 0, 0);
     Control* focus_ = nullptr;
     std::uint64_t revision_ = 0;
+    std::uint64_t front_requests_ = 0;
 };
 
 }  // namespace vz

@@ -179,6 +179,22 @@ TEST_F(WindowAtScale2, ClicksAndThePointerMapBackToDesignPixels) {
     EXPECT_EQ(w.ToWidget(QRect(904, 728, 241, 17)), QRect(1808, 1456, 482, 34));
 }
 
+TEST_F(WindowAtScale2, KeyboardCommandsBringsTheOpenHelpWindowToTheFront) {
+    auto active = [&] {
+        host_.Present();
+        QCoreApplication::processEvents();
+        return QApplication::activeWindow();
+    };
+    p_.help.Show();
+    ASSERT_EQ(active(), &host_.help_widget());
+    // The player goes back to the main window; the help window stays open behind it.
+    host_.main_widget().activateWindow();
+    ASSERT_EQ(active(), &host_.main_widget());
+    ASSERT_TRUE(host_.help_widget().isVisible());
+    p_.help.Show();
+    EXPECT_EQ(active(), &host_.help_widget());
+}
+
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
