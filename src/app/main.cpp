@@ -21,6 +21,7 @@
 #include "app/qt_front.h"
 #include "app/renderer.h"
 #include "app/runner.h"
+#include "platform/files.h"
 #include "shell/frm_main.h"
 #include "shell/mod_main.h"
 #include "shell/resource_set.h"

@@ -16,10 +16,4 @@ ProgramLayout FindProgramLayout(const std::string& exe_dir, const std::string& d
     return {folder, user_data_folder.empty() ? "" : user_data_folder + "/GameSave"};
 }
 
-std::string UserDataFolder(const char* xdg_data_home, const char* home) {
-    if (xdg_data_home && xdg_data_home[0] == '/') return std::string(xdg_data_home) + "/vorzakh";
-    if (home && home[0] == '/') return std::string(home) + "/.local/share/vorzakh";
-    return "";
-}
-
 }  // namespace vz

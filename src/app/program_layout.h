@@ -18,8 +18,4 @@ struct ProgramLayout {
 ProgramLayout FindProgramLayout(const std::string& exe_dir, const std::string& data_from_bin,
                                 const std::string& user_data_folder);
 
-// The player's data folder for the game: $XDG_DATA_HOME/vorzakh, or ~/.local/share/vorzakh
-// when XDG_DATA_HOME is unset, empty or not absolute. Empty when neither can be known.
-std::string UserDataFolder(const char* xdg_data_home, const char* home);
-
 }  // namespace vz

@@ -146,10 +146,9 @@ bool FileSystem::Rename(const std::string& from, const std::string& to) {
     return true;
 }
 
-std::string FileSystem::UserDataHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.local/share";
+std::string UserDataFolder(const char* xdg_data_home, const char* home) {
+    if (xdg_data_home && xdg_data_home[0] == '/') return std::string(xdg_data_home) + "/vorzakh";
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/vorzakh";
     return "";
 }
 

@@ -52,8 +52,6 @@ class FileSystem {
     bool redirected() const { return !redirect_name_.empty(); }
     // Why the last write, rename or delete failed, as the system says it ("" after success).
     const std::string& last_error() const { return last_error_; }
-    // The user's own data folder ($XDG_DATA_HOME, or ~/.local/share), "" when unknown.
-    static std::string UserDataHome();
     // Creates a folder on disk with the folders above it; true when it exists afterwards.
     static bool MakeNativeFolders(const std::string& native_dir);
 
@@ -67,5 +65,10 @@ class FileSystem {
     std::string last_error_;
     const GameClock& clock_;
 };
+
+// The player's data folder for the game, from the values of XDG_DATA_HOME and HOME:
+// $XDG_DATA_HOME/vorzakh, or ~/.local/share/vorzakh when XDG_DATA_HOME is unset, empty or not
+// absolute. Empty when neither can be known.
+std::string UserDataFolder(const char* xdg_data_home, const char* home);
 
 }  // namespace vz

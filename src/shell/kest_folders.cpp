@@ -1,5 +1,7 @@
 #include "shell/kest_folders.h"
 
+#include <cstdlib>
+
 #include "platform/files.h"
 #include "shell/mod_main.h"
 
@@ -24,9 +26,9 @@ Kest_Folders::Kest_Folders(FileSystem& files)
         files.CreateFolder(application_ + "GameSave");
     // A replay's own folder always wins.
     if (files.redirected() || Writable(files, saves_)) return;
-    const std::string home = FileSystem::UserDataHome();
+    const std::string home = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (home.empty()) return;
-    const std::string dir = home + "/vorzakh/GameSave";
+    const std::string dir = home + "/GameSave";
     if (!FileSystem::MakeNativeFolders(dir)) return;
     files.Redirect("GameSave", dir);
     fallback_ = dir;

@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/program_layout.h"
 #include "app/state_dump.h"
+#include "platform/files.h"
 #include "shell/frm_main.h"
 #include "support/temp_dir.h"
 
