@@ -311,7 +311,7 @@ Mini miniWorld() {
     q.goals = {"the gem"};
     Event key;
     key.name = key.deed = "the key";
-    key.triggers = {{Reach::Bump, {1, 3, 5}}};
+    key.triggers = {{Reach::Bump, {1, 3, 5}, {55}}};
     Event gate;
     gate.name = "the gate (2,8)";
     gate.triggers = {{Reach::Bump, {1, 2, 8}}};
@@ -334,6 +334,7 @@ Event& eventNamed(Quest& q, const std::string& name) {
 
 TEST(RegionProof, OpensEachDoorWithItsKeyAndReachesTheGoal) {
     Mini m = miniWorld();
+    m.quest.refuges.push_back({"the key's niche", {Reach::Bump, {1, 3, 5}}, "the key"});
     const RegionProof proof = proveRegions(m.set, m.quest);
     EXPECT_TRUE(proof.problems.empty()) << listProblems(proof.problems);
     EXPECT_EQ(proof.order, (std::vector<std::string>{"the key", "the gate (2,8)", "the gem"}));
@@ -357,9 +358,11 @@ TEST(RegionProof, EachProofFailsWhenItsRuleIsBroken) {
              Board& b = *m.set.boards[1];
              b.set(3, 5, 1);
              b.set(3, 10, 55);
-             eventNamed(m.quest, "the key").triggers = {{Reach::Bump, {1, 3, 10}}};
+             eventNamed(m.quest, "the key").triggers = {{Reach::Bump, {1, 3, 10}, {55}}};
          },
          1, 3, 10, "the key lies behind the gate (2,8), the door it opens"},
+        {"the key gone from its niche", [](Mini& m) { m.set.boards[1]->set(3, 5, 1); }, 1, 2, 2,
+         "the quest never reaches the gem"},
         {"a way round the gate",
          [](Mini& m) {
              Board& b = *m.set.boards[1];
@@ -446,6 +449,13 @@ TEST(RegionProof, EachProofFailsWhenItsRuleIsBroken) {
              gate.risky = true;
          },
          1, 2, 2, "reaches the gem only by the gate (2,8), where a wrong answer kills"},
+        // Where a thing taken from the hero lies must stay within his reach.
+        {"a refuge walled off",
+         [](Mini& m) {
+             m.quest.refuges.push_back(
+                 {"the lost-key shelf (5,5)", {Reach::Bump, {1, 5, 5}}, "the key"});
+         },
+         1, 5, 5, "the lost-key shelf (5,5) is never within reach after the key"},
         // The torch (4,4) lights only from (2,4), over the floor (3,4): walled, no bolt reaches.
         {"a torch with no firing line",
          [](Mini& m) {

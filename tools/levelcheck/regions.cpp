@@ -159,6 +159,8 @@ class Prover {
 
     bool triggered(const Trigger& t, const World& w, const Flooded& f) const {
         const Place& p = t.at;
+        if (!t.codes.empty() && std::find(t.codes.begin(), t.codes.end(), w.at(p)) == t.codes.end())
+            return false;
         switch (t.how) {
             case Reach::Enter:
                 return reached(f, p.level, p.row, p.column);
@@ -388,12 +390,16 @@ RegionProof Prover::run() {
     int coinSlack = 1 << 30, vialSlack = 1 << 30;
     std::string coinTightest, vialTightest;
     std::vector<std::pair<Place, std::string>> shortOf;
+    std::vector<char> refugeReached(quest_.refuges.size(), 0);
     std::vector<std::string> ways;  // the one-way links and seals, and what gets him back
 
     for (int round = 1;; ++round) {
         const std::vector<char> stops = stopsFor(fired, deeds);
         const Flooded f = flood(w, deeds, seeds, stops);
         proof_.rounds = round;
+        for (std::size_t r = 0; r < quest_.refuges.size(); ++r)
+            if (deeds.count(quest_.refuges[r].after) && triggered(quest_.refuges[r].at, w, f))
+                refugeReached[r] = 1;
         const int coinsWorst = countSources(quest_.coins, w, f, false);
         const int vialsPlaced = countSources(quest_.vials, w, f, false);
         proof_.coinsWorst = coinsWorst;
@@ -526,6 +532,11 @@ RegionProof Prover::run() {
     }
 
     for (const auto& [at, what] : shortOf) problem(at, what);
+    for (std::size_t r = 0; r < quest_.refuges.size(); ++r)
+        if (!refugeReached[r] && deeds.count(quest_.refuges[r].after))
+            problem(
+                quest_.refuges[r].at.at,
+                quest_.refuges[r].what + " is never within reach after " + quest_.refuges[r].after);
     proof_.coinsNeeded = coinsSpent;
     proof_.vialsNeeded = vialsSpent;
     bool allGoals = true;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rules.h"
@@ -29,8 +30,11 @@ struct Write {
 // or more cells away in the same view, or being anywhere in its view (reading the Scroll).
 enum class Reach { Enter, Bump, North, Wand, InView };
 struct Trigger {
+    Trigger(Reach how_, Place at_, std::vector<int> codes_ = {})
+        : how(how_), at(at_), codes(std::move(codes_)) {}
     Reach how;
     Place at;
+    std::vector<int> codes;  // what the cell must hold then (the key, the gate); empty: anything
 };
 
 using Deeds = std::set<std::string>;
@@ -73,6 +77,14 @@ struct Source {
     const char* name = "";
 };
 
+// A place the hero must be able to come back to once a deed is done (a stolen stone's shelf
+// once he carries the stone): no deed, but a way.
+struct Refuge {
+    std::string what;
+    Trigger at;
+    std::string after;
+};
+
 struct Quest {
     Place start;
     std::vector<std::string> goals;  // deeds the flood must reach
@@ -81,8 +93,9 @@ struct Quest {
     std::vector<Fall> falls;
     std::vector<Source> coins;
     std::vector<Source> vials;
-    int coinMargin = 0;              // coins the worst case must keep over every payment
-    int vialMargin = 0;              // vials the placed ones must keep over every fight
+    int coinMargin = 0;  // coins the worst case must keep over every payment
+    int vialMargin = 0;  // vials the placed ones must keep over every fight
+    std::vector<Refuge> refuges;
     std::vector<std::string> notes;  // what the model leaves out, printed with the summary
     // Whether the hero can stand on a code, given his deeds (the shovel digs loose rock).
     // Unset: walkable() and not a pit, a pad or an abyss.
