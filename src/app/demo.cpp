@@ -418,6 +418,17 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
                 ev.window = args[1].text;
             }
             if (!push(ev)) return fail("too many events");
+        } else if (verb == "walk") {
+            int row = 0, column = 0;
+            char extra = 0;
+            if (args.size() != 1 ||
+                std::sscanf(args[0].text.c_str(), "%d,%d%c", &row, &column, &extra) != 2 ||
+                row < 1 || row > 88 || column < 1 || column > 104)
+                return fail("expected walk ROW,COLUMN (1-88, 1-104)");
+            if (ev.at) return fail("a walk goes in when the game is idle: it takes no time");
+            ev.kind = DemoEvent::Kind::Walk;
+            ev.cell = {row, column};
+            if (!push(ev)) return fail("too many events");
         } else if (verb == "activate" || verb == "close") {
             if (!args.empty()) return fail(verb + " takes nothing after it");
             ev.input.kind = verb == "activate" ? Input::Kind::Activate : Input::Kind::Close;
@@ -425,7 +436,7 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
         } else {
             return fail("\"" + verb +
                         "\" is not an event (key, type, click, dblclick, focus, "
-                        "answer, wait, dump, shot, activate, close)");
+                        "answer, wait, walk, dump, shot, activate, close)");
         }
     }
     if (!magic) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/walk_plan.h"
 #include "platform/event_loop.h"
 
 namespace vz {
@@ -36,7 +37,9 @@ struct DemoHeader {
 };
 
 struct DemoEvent {
-    enum class Kind { Input, Wait, Dump, Shot };
+    // Walk: to `cell`, planned when its turn comes; it becomes one Step per cell, and each
+    // Step is a key followed by the check that the hero reached `cell`.
+    enum class Kind { Input, Wait, Dump, Shot, Walk, Step };
     int line = 0;
     Kind kind = Kind::Input;
     std::optional<std::int64_t> at;  // absolute game time; none: as soon as the game is idle
@@ -46,6 +49,10 @@ struct DemoEvent {
     std::int64_t wait_ms = 0;
     std::string file;                // dump, shot
     std::string window = "frmMain";  // shot
+    BoardCell cell;                  // walk: its goal; step: where the key must take him
+    BoardCell goal;                  // step: the goal of its walk
+    BoardCell from;                  // step: the cell it starts from
+    bool pressed = false;            // step: its key has gone in
 };
 
 struct Demo {

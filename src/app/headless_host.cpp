@@ -123,6 +123,33 @@ NextEvent HeadlessHost::Next(std::int64_t now, std::int64_t limit, bool idle) {
                 }
                 continue;
             }
+            case DemoEvent::Kind::Walk: {
+                const DemoEvent taken = ev;
+                queue_.pop_front();
+                std::vector<DemoEvent> steps;
+                const std::string err =
+                    plan ? plan(taken, &steps) : "walks cannot be planned in this run";
+                if (!err.empty()) return Fail(&taken, err);
+                queue_.insert(queue_.begin(), steps.begin(), steps.end());
+                continue;
+            }
+            case DemoEvent::Kind::Step: {
+                // First the key; the same event comes back, as a check, once the game is idle.
+                if (!ev.pressed) {
+                    out.what = NextEvent::What::Input;
+                    out.time = when;
+                    out.input = ev.input;
+                    ev.pressed = true;
+                    return out;
+                }
+                const DemoEvent taken = ev;
+                queue_.pop_front();
+                if (action) {
+                    const std::string err = action(taken);
+                    if (!err.empty()) return Fail(&taken, err);
+                }
+                continue;
+            }
             case DemoEvent::Kind::Input:
                 break;
         }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/demo.h"
 #include "platform/event_loop.h"
@@ -23,8 +24,11 @@ class HeadlessHost : public Host {
     // Looks at an input just before it goes in and may complete it (the form of a control,
     // a list line found by its text); returns what is wrong with it, or "".
     std::function<std::string(DemoEvent&)> check;
-    // Takes a dump or a shot; returns what went wrong, or "".
+    // Takes a dump or a shot, or checks where a walk's step took the hero; returns what went
+    // wrong, or "".
     std::function<std::string(const DemoEvent&)> action;
+    // Turns a walk into its steps (in *steps); returns what went wrong, or "".
+    std::function<std::string(const DemoEvent&, std::vector<DemoEvent>* steps)> plan;
 
     NextEvent Next(std::int64_t now, std::int64_t limit, bool idle) override;
     void Present() override { ++presents_; }

@@ -79,9 +79,63 @@ bool WriteText(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+namespace {
+
+std::string CellText(BoardCell c) {
+    return "(" + std::to_string(c.row) + "," + std::to_string(c.column) + ")";
+}
+
+// A walk becomes one arrow key per cell of the shortest way on the hero's board as it is
+// when the walk's turn comes.
+std::string PlanSteps(const FrmMain& frm, const DemoEvent& walk, std::vector<DemoEvent>* steps) {
+    if (!frm.Game) return "there is no game to walk in";
+    const Kest_Player& hero = *frm.Game->Player;
+    const Kest_Camera& cam = *frm.Game->Camera;
+    const BoardCell from{hero.LX, hero.LY};
+    if (from == walk.cell) return "";
+    if (hero.Dead()) return "the hero is dead: he cannot walk to " + CellText(walk.cell);
+    const auto path = PlanWalk(hero.Level(), from, walk.cell, [&cam](int row, int column) {
+        return static_cast<int>(cam.Get_Location(static_cast<std::int16_t>(row),
+                                                 static_cast<std::int16_t>(column), 0));
+    });
+    if (path.empty())
+        return "no way from " + CellText(from) + " to " + CellText(walk.cell) + " on level " +
+               std::to_string(hero.Level());
+    BoardCell at = from;
+    for (const BoardCell& next : path) {
+        const char* name = next.row < at.row      ? "Up"
+                           : next.row > at.row    ? "Down"
+                           : next.column < at.column ? "Left"
+                                                     : "Right";
+        DemoEvent step = walk;
+        step.kind = DemoEvent::Kind::Step;
+        step.input = *NamedKey(name, false);
+        step.cell = next;
+        step.goal = walk.cell;
+        step.from = at;
+        steps->push_back(step);
+        at = next;
+    }
+    return "";
+}
+
+}  // namespace
+
 void AttachScript(HeadlessHost& host, Platform& p, const FrmMain& frm, ShotFn shot) {
     host.check = [&p](DemoEvent& ev) { return CheckDemoInput(p, ev); };
+    host.plan = [&frm](const DemoEvent& walk, std::vector<DemoEvent>* steps) {
+        return PlanSteps(frm, walk, steps);
+    };
     host.action = [&p, &frm, shot = std::move(shot)](const DemoEvent& ev) -> std::string {
+        if (ev.kind == DemoEvent::Kind::Step) {
+            const Kest_Player& hero = *frm.Game->Player;
+            const BoardCell at{hero.LX, hero.LY};
+            if (at == ev.cell) return "";
+            // A walk may end on a ladder, a pad or a mine door, which takes him elsewhere.
+            if (ev.cell == ev.goal && !(at == ev.from)) return "";
+            return "the walk to " + CellText(ev.goal) + " stopped at " +
+                   CellText(at) + " (the next cell was " + CellText(ev.cell) + ")";
+        }
         if (ev.kind == DemoEvent::Kind::Dump)
             return WriteText(ev.file, DumpState(p, frm).Dump()) ? "" : "cannot write " + ev.file;
         if (!shot) return "pictures cannot be taken in this run";
