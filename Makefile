@@ -53,7 +53,7 @@ bench: build
 
 # Review pictures: every icon sheet enlarged twice, an overview of each level and of the
 # scene board, the main window in play on each level (the hero warped onto a cell he can
-# stand on), and the help window.
+# stand on), the help window, and the end of each chapter of the walkthrough.
 SHOT_WARPS := 1,29,20 2,5,7 3,2,10 4,13,46
 
 screenshots: build
@@ -64,3 +64,6 @@ screenshots: build
 	  ./build/vorzakh --headless --warp $$w --screenshot $$f || exit 1; \
 	done
 	./build/vorzakh --headless --play tools/shots/help.demo
+	# The walkthrough: one picture at the end of each chapter of the won game.
+	cd screenshots && ../build/vorzakh --headless --program-folder ../build \
+	  --play ../tests/walkthrough/full.demo && rm -f chapter*.json

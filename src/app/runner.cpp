@@ -95,16 +95,16 @@ std::string PlanSteps(const FrmMain& frm, const DemoEvent& walk, std::vector<Dem
     if (from == walk.cell) return "";
     if (hero.Dead()) return "the hero is dead: he cannot walk to " + CellText(walk.cell);
     const auto path = PlanWalk(hero.Level(), from, walk.cell, [&cam](int row, int column) {
-        return static_cast<int>(cam.Get_Location(static_cast<std::int16_t>(row),
-                                                 static_cast<std::int16_t>(column), 0));
+        return static_cast<int>(
+            cam.Get_Location(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column), 0));
     });
     if (path.empty())
         return "no way from " + CellText(from) + " to " + CellText(walk.cell) + " on level " +
                std::to_string(hero.Level());
     BoardCell at = from;
     for (const BoardCell& next : path) {
-        const char* name = next.row < at.row      ? "Up"
-                           : next.row > at.row    ? "Down"
+        const char* name = next.row < at.row         ? "Up"
+                           : next.row > at.row       ? "Down"
                            : next.column < at.column ? "Left"
                                                      : "Right";
         DemoEvent step = walk;
@@ -133,8 +133,8 @@ void AttachScript(HeadlessHost& host, Platform& p, const FrmMain& frm, ShotFn sh
             if (at == ev.cell) return "";
             // A walk may end on a ladder, a pad or a mine door, which takes him elsewhere.
             if (ev.cell == ev.goal && !(at == ev.from)) return "";
-            return "the walk to " + CellText(ev.goal) + " stopped at " +
-                   CellText(at) + " (the next cell was " + CellText(ev.cell) + ")";
+            return "the walk to " + CellText(ev.goal) + " stopped at " + CellText(at) +
+                   " (the next cell was " + CellText(ev.cell) + ")";
         }
         if (ev.kind == DemoEvent::Kind::Dump)
             return WriteText(ev.file, DumpState(p, frm).Dump()) ? "" : "cannot write " + ev.file;
@@ -313,6 +313,13 @@ RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>&
     HeadlessHost host;
     for (const auto& ev : events) host.PushEvent(ev);
     AttachScript(host, p, frm, shot);
+    if (config.dump_to) {
+        host.action = [&p, &frm, &config, inner = host.action](const DemoEvent& ev) {
+            if (ev.kind != DemoEvent::Kind::Dump) return inner(ev);
+            config.dump_to(ev.file, DumpState(p, frm));
+            return std::string();
+        };
+    }
     p.loop.set_host(&host);
     frm.NoIntro = config.warp.has_value();
     p.main.Load();

@@ -36,6 +36,8 @@ struct RunConfig {
     std::string record;                      // a demo of the run is written here
     // Small test sets hold only the files their rules need.
     bool check_resources = true;
+    // When set, a demo's dumps come here (named as in the demo) instead of into files.
+    std::function<void(const std::string& file, const Json& state)> dump_to;
 };
 
 // The run's save folder: `saves_folder` when given (made when missing), and for a replay its

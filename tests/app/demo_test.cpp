@@ -25,7 +25,8 @@ TEST(DemoText, ReadsHeaderAndEvents) {
         "dblclick lsbGameSaves #2\n"
         "click frmHelp.cmdClose\n"
         "answer No\n"
-        "dump out.json\n";
+        "dump out.json\n"
+        "walk 12,104\n";
     std::string error;
     const auto demo = ParseDemo(text, &error);
     ASSERT_TRUE(demo) << error;
@@ -34,7 +35,7 @@ TEST(DemoText, ReadsHeaderAndEvents) {
     EXPECT_EQ(demo->header.args, (std::vector<std::string>{"/nointro", "two words"}));
     EXPECT_EQ(demo->header.warp->row, 30);
     const auto& ev = demo->events;
-    ASSERT_EQ(ev.size(), 3u + 1 + 1 + 4 + 1 + 2 + 1 + 1 + 1);
+    ASSERT_EQ(ev.size(), 3u + 1 + 1 + 4 + 1 + 2 + 1 + 1 + 1 + 1);
     EXPECT_EQ(*ev[0].at, 150);
     EXPECT_EQ(ev[0].input.key_code, 39);
     EXPECT_FALSE(ev[1].at);  // repeats follow when the game is idle
@@ -55,6 +56,8 @@ TEST(DemoText, ReadsHeaderAndEvents) {
     EXPECT_EQ(ev[12].input.form, "frmHelp");
     EXPECT_EQ(ev[13].input.answer, BoxAnswer::No);
     EXPECT_EQ(ev[14].kind, DemoEvent::Kind::Dump);
+    EXPECT_EQ(ev[15].kind, DemoEvent::Kind::Walk);
+    EXPECT_EQ(ev[15].cell, (BoardCell{12, 104}));
     EXPECT_EQ(ev[0].line, 8);
 }
 
@@ -86,6 +89,9 @@ TEST(DemoText, MistakesNameTheirLine) {
         {"vorzakh-demo 1\nkey Up\nhero str=1\n", "line 3: \"hero\" belongs before"},
         {"vorzakh-demo 1\nclick lsb #x\n", "line 2: a list line is #INDEX or \"TEXT\""},
         {"vorzakh-demo 1\njump\n", "line 2: \"jump\" is not an event"},
+        {"vorzakh-demo 1\nwalk 89,1\n", "line 2: expected walk ROW,COLUMN"},
+        {"vorzakh-demo 1\nwalk 3\n", "line 2: expected walk ROW,COLUMN"},
+        {"vorzakh-demo 1\n@5 walk 3,3\n", "line 2: a walk goes in when the game is idle"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -185,6 +191,62 @@ TEST(DemoText, RecordedInputsReadBackTheSame) {
         EXPECT_EQ(b.ascii, a.ascii);
         EXPECT_EQ(b.answer, a.answer);
     }
+}
+
+}  // namespace
+}  // namespace vz
+
+namespace vz {
+namespace {
+
+// A walk's way on a small drawn board ('.' floor, '#' wall, 'x' pit, '~' lava, 'L' ladder,
+// 'S' start, 'G' goal); the rest of the level is wall.
+std::vector<BoardCell> WalkOn(const std::vector<std::string>& rows, int level = 1) {
+    BoardCell from, to;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) {
+            if (rows[r][c] == 'S') from = {r + 1, c + 1};
+            if (rows[r][c] == 'G') to = {r + 1, c + 1};
+        }
+    return PlanWalk(level, from, to, [&rows](int row, int column) {
+        if (row > static_cast<int>(rows.size()) || column > static_cast<int>(rows[0].size()))
+            return 1;
+        switch (rows[row - 1][column - 1]) {
+            case '.':
+            case 'S':
+                return 2;
+            case 'x':
+                return 26;
+            case '~':
+                return 16;
+            case 'L':
+                return 44;
+            case 'G':
+                return 1;  // the goal may be anything: a person, an item, a gate
+            case 'H':
+                return 28;
+            default:
+                return 1;
+        }
+    });
+}
+
+TEST(DemoWalk, TakesTheShortestSafeWay) {
+    // Straight on when nothing is in the way; the goal itself may be a wall.
+    EXPECT_EQ(WalkOn({"S..G"}).size(), 3u);
+    // Around a pit and a ladder rather than over them.
+    EXPECT_EQ(WalkOn({"S.x.G", "..L..", "....."}).size(), 8u);
+    // Through lava only when nothing else leads there.
+    const auto lava = WalkOn({"S~G"});
+    ASSERT_EQ(lava.size(), 2u);
+    EXPECT_EQ(lava[0], (BoardCell{1, 2}));
+    EXPECT_EQ(WalkOn({"S~.G", ".##.", "...."}).size(), 7u);
+    // A chest is walked over, except on level 3, where that code is the hot block.
+    EXPECT_EQ(WalkOn({"SHG"}, 2).size(), 2u);
+    EXPECT_TRUE(WalkOn({"SHG"}, 3).empty());
+    // No way at all.
+    EXPECT_TRUE(WalkOn({"S#.G"}).empty());
+    EXPECT_TRUE(WalkOn({"Sx.G"}).empty());
 }
 
 }  // namespace

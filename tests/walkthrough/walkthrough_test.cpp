@@ -1,0 +1,96 @@
+// The whole game, won on the shipped levels: full.demo plays a new game from the introduction
+// to the Oracle's last words, and full.expect lists what each chapter's dump must show. A rule
+// or a board that breaks the quest stops the walk (a step that does not arrive, a box left
+// open) or changes a chapter's figures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/runner.h"
+
+namespace vz {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+struct Fact {
+    int line;
+    std::string path, value;
+};
+
+// full.expect: "[NAME]" starts the facts of the dump NAME.json; "PATH = JSON" is one fact.
+std::map<std::string, std::vector<Fact>> ReadExpectations(const std::string& path) {
+    std::map<std::string, std::vector<Fact>> out;
+    std::istringstream in(ReadFile(path));
+    std::string line, section;
+    for (int n = 1; std::getline(in, line); ++n) {
+        line = Trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2) + ".json";
+            out[section];
+            continue;
+        }
+        const auto eq = line.find(" = ");
+        EXPECT_TRUE(!section.empty() && eq != std::string::npos)
+            << "full.expect:" << n << ": expected [NAME] or PATH = VALUE";
+        if (section.empty() || eq == std::string::npos) continue;
+        out[section].push_back({n, line.substr(0, eq), Trim(line.substr(eq + 3))});
+    }
+    return out;
+}
+
+TEST(Walkthrough, TheWholeGameIsWonChapterByChapter) {
+    const std::string demo_path = std::string(VZ_WALKTHROUGH) + "/full.demo";
+    std::string error;
+    const auto demo = ParseDemo(ReadFile(demo_path), &error);
+    ASSERT_TRUE(demo) << error;
+    const auto expected = ReadExpectations(std::string(VZ_WALKTHROUGH) + "/full.expect");
+    ASSERT_EQ(expected.size(), 18u) << "one section for each chapter of full.demo";
+
+    // Pictures are for `make screenshots`; this run has no renderer.
+    std::vector<DemoEvent> events;
+    for (const DemoEvent& ev : demo->events)
+        if (ev.kind != DemoEvent::Kind::Shot) events.push_back(ev);
+
+    RunConfig cfg = ConfigForDemo(*demo, demo_path, VZ_PROGRAM_DIR);
+    std::map<std::string, Json> dumps;
+    cfg.dump_to = [&dumps](const std::string& file, const Json& state) {
+        EXPECT_EQ(dumps.count(file), 0u) << file << " dumped twice";
+        dumps[file] = state;
+    };
+    const RunResult r = RunHeadlessGame(cfg, events, nullptr);
+    ASSERT_EQ(r.status, 0) << r.error;
+
+    for (const auto& [file, facts] : expected) {
+        SCOPED_TRACE(file);
+        const auto dump = dumps.find(file);
+        ASSERT_NE(dump, dumps.end()) << "the walk never reached this chapter's end";
+        for (const Fact& fact : facts) {
+            SCOPED_TRACE("full.expect:" + std::to_string(fact.line));
+            const Json* got = dump->second.Find(fact.path);
+            ASSERT_NE(got, nullptr) << "the state has no " << fact.path;
+            EXPECT_EQ(Trim(got->Dump(0)), fact.value) << fact.path;
+        }
+    }
+    EXPECT_EQ(dumps.size(), expected.size()) << "a chapter's dump has no expectations";
+    // The run ends where the last chapter did: the ending over, the game won.
+    ASSERT_NE(r.state_json.Find("game.GameOver"), nullptr);
+    EXPECT_EQ(Trim(r.state_json.Find("game.GameOver")->Dump(0)), "true");
+}
+
+}  // namespace
+}  // namespace vz
