@@ -98,6 +98,9 @@ void Design_frmMain(Form& frm) {
     Caption(frm, "lblFoeName", nullptr, 1032, 96, 137, 25, "Foe", RGB(255, 85, 85), 12, true);
     Caption(frm, "lblFoeStr", nullptr, 1032, 128, 57, 25, "STR:", RGB(255, 85, 85), 12, true);
     Caption(frm, "lblFoeStrNum", nullptr, 1096, 128, 73, 25, "", RGB(255, 255, 255), 12, true);
+    // The foe's panel shows only while a foe is up.
+    for (const char* foe : {"lblFoeName", "lblFoeStr", "lblFoeStrNum"})
+        frm.Lbl(foe).set_visible(false);
     Caption(frm, "lblSideMessage", nullptr, 896, 224, 257, 57, "", RGB(0, 128, 255), 10, true)
         .set_alignment(Align::Center);
 
