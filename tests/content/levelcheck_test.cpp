@@ -439,7 +439,7 @@ TEST(RegionProof, EachProofFailsWhenItsRuleIsBroken) {
              holder.name = "the holder (3,4)";
              holder.triggers = {{Reach::Bump, {1, 3, 4}}};
              holder.needs = holder.consumes = {"the key"};
-             m.quest.events.insert(m.quest.events.begin() + 1, holder);
+             m.quest.events.push_back(holder);  // after the gate, opened in the same round
          },
          1, 3, 4, "takes the key while the gate (2,8) still needs it"},
         {"a deadly question as the only way",

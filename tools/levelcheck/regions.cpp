@@ -383,6 +383,7 @@ RegionProof Prover::run() {
     World w = start_;
     Deeds deeds;
     std::vector<char> fired(quest_.events.size(), 0);
+    std::vector<int> firedIn(quest_.events.size(), 0);
     std::vector<int> seeds{node(quest_.start)};
     std::set<int> checkedLanding;
     std::vector<char> before(kNodes, 0);
@@ -454,10 +455,11 @@ RegionProof Prover::run() {
                                              std::to_string(vialsSpent) + " of them drunk already");
                 continue;
             }
-            // What it takes away must no longer be wanted by a deed still to do.
+            // What it takes away must no longer be wanted by a deed still to do, or one done
+            // only in this round (the hero may come here first).
             for (const auto& gone : e.consumes)
                 for (std::size_t j = 0; j < quest_.events.size(); ++j)
-                    if (j != i && !fired[j] &&
+                    if (j != i && (!fired[j] || firedIn[j] == round) &&
                         std::find(quest_.events[j].needs.begin(), quest_.events[j].needs.end(),
                                   gone) != quest_.events[j].needs.end())
                         problem(at, e.name + " takes " + gone + " while " + quest_.events[j].name +
@@ -487,6 +489,7 @@ RegionProof Prover::run() {
                                     "without it");
             }
             fired[i] = 1;
+            firedIn[i] = round;
             for (const auto& wr : e.writes) w.write(wr);
             if (!e.deed.empty()) deeds.insert(e.deed);
             if (e.coins) {
