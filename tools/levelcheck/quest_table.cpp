@@ -420,22 +420,6 @@ Quest buildQuest() {
             return true;
         return walkable(p.level, code);
     };
-    q.boltPasses = [](int level, int code) {
-        switch (code) {
-            case 2:
-            case 6:
-            case 15:
-            case 16:
-            case 17:
-            case 19:
-            case 26:
-                return true;
-            case 8:
-                return level == 1;
-            default:
-                return false;
-        }
-    };
     return q;
 }
 

@@ -92,6 +92,8 @@ class Prover {
             case 19:
             case 26:
                 return true;
+            case 8:  // the great abyss of level 1; elsewhere 8 is a panic button
+                return level == 1;
             default:
                 return false;
         }

@@ -100,7 +100,8 @@ struct Quest {
     // Whether the hero can stand on a code, given his deeds (the shovel digs loose rock).
     // Unset: walkable() and not a pit, a pad or an abyss.
     std::function<bool(const Place&, int code, const Deeds&)> passable;
-    // Whether a bolt of the wand flies over a code. Unset: floors, hazards, pits.
+    // Whether a bolt of the wand flies over a code. Unset: floors, hazards, pits and the
+    // abyss of level 1.
     std::function<bool(int level, int code)> boltPasses;
 };
 
