@@ -20,26 +20,45 @@ Rect Rect::Intersected(const Rect& o) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+void Surface::Materialize() const {
+    if (!uniform_) return;
+    pixels_.assign(static_cast<std::size_t>(width_) * height_, uniform_argb_);
+    uniform_ = false;
+}
+
+const std::uint32_t* Surface::argb() const {
+    Materialize();
+    return pixels_.data();
+}
+
 void Surface::Resize(int width, int height, Rgb fill) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, ToArgb(fill));
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    uniform_ = true;
+    uniform_argb_ = ToArgb(fill);
     MarkAllDirty();
 }
 
 Rgb Surface::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return kOutside;
+    if (uniform_) return FromArgb(uniform_argb_);
     return FromArgb(pixels_[static_cast<std::size_t>(y) * width_ + x]);
 }
 
 void Surface::SetPixel(int x, int y, Rgb color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Materialize();
     pixels_[static_cast<std::size_t>(y) * width_ + x] = ToArgb(color);
     Touch({x, y, 1, 1});
 }
 
 void Surface::Fill(Rgb color) {
-    std::fill(pixels_.begin(), pixels_.end(), ToArgb(color));
+    if (uniform_)
+        uniform_argb_ = ToArgb(color);
+    else
+        std::fill(pixels_.begin(), pixels_.end(), ToArgb(color));
     MarkAllDirty();
 }
 
@@ -47,6 +66,12 @@ void Surface::FillRect(int x, int y, int w, int h, Rgb color) {
     const Rect r = Rect{x, y, w, h}.Intersected({0, 0, width_, height_});
     if (r.Empty()) return;
     const std::uint32_t p = ToArgb(color);
+    if (uniform_ && (p == uniform_argb_ || (r.w == width_ && r.h == height_))) {
+        uniform_argb_ = p;  // still all one colour
+        Touch(r);
+        return;
+    }
+    Materialize();
     for (int row = r.y; row < r.y + r.h; ++row) {
         auto* line = pixels_.data() + static_cast<std::size_t>(row) * width_;
         std::fill(line + r.x, line + r.x + r.w, p);
@@ -64,6 +89,11 @@ void Surface::CopyFrom(const Surface& src, int sx, int sy, int w, int h, int dx,
     if (d.Empty()) return;
     s.x += d.x - dx;
     s.y += d.y - dy;
+    if (src.uniform_) {
+        FillRect(d.x, d.y, d.w, d.h, FromArgb(src.uniform_argb_));
+        return;
+    }
+    Materialize();
     const bool same = &src == this;
     for (int i = 0; i < d.h; ++i) {
         // Copying within one surface downwards must go bottom-up not to read rows it wrote.
@@ -82,11 +112,13 @@ bool Surface::LoadBmp(std::span<const std::uint8_t> data, std::string* error) {
     width_ = img.width;
     height_ = img.height;
     pixels_ = std::move(img.pixels);
+    uniform_ = false;
     MarkAllDirty();
     return true;
 }
 
 std::vector<std::uint8_t> Surface::SaveBmp() const {
+    Materialize();
     Image img{width_, height_, pixels_};
     return EncodeBmp24(img);
 }

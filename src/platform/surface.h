@@ -18,6 +18,8 @@ struct Rect {
 
 // The pixels of a picture control. Drawing marks the changed area so a view repaints only
 // that; nothing here ever touches memory outside the buffer, whatever the coordinates.
+// A surface that is all one colour (as every one starts) holds no pixels until it is drawn on
+// or its pixels are asked for: the hidden sheets and buffers cost nothing until used.
 class Surface {
   public:
     static constexpr Rgb kOutside = 0xFFFFFFFFu;  // what GetPixel answers off the surface
@@ -37,7 +39,9 @@ class Surface {
     bool LoadBmp(std::span<const std::uint8_t> data, std::string* error = nullptr);
     std::vector<std::uint8_t> SaveBmp() const;
 
-    const std::uint32_t* argb() const { return pixels_.data(); }  // 0xFFRRGGBB rows
+    const std::uint32_t* argb() const;  // 0xFFRRGGBB rows
+    // The memory the pixels take now (0 while the surface is all one colour and never read).
+    std::size_t pixel_bytes() const { return pixels_.capacity() * sizeof(std::uint32_t); }
     std::uint64_t revision() const { return revision_; }
     // The area changed since the last call, and forget it.
     Rect TakeDirty();
@@ -45,10 +49,14 @@ class Surface {
 
   private:
     void Touch(const Rect& r);
+    // Makes the pixels of a surface that is still all one colour.
+    void Materialize() const;
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    mutable std::vector<std::uint32_t> pixels_;
+    mutable bool uniform_ = true;  // every pixel is `uniform_argb_`; `pixels_` is empty
+    std::uint32_t uniform_argb_ = 0xFF000000u;
     Rect dirty_;
     std::uint64_t revision_ = 0;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/bmp.h"
 #include "platform/surface.h"
 
@@ -148,6 +151,56 @@ TEST(Surface, OverlappingCopyWithinOneSurfaceMovesTheBlockIntact) {
     for (int y = 2; y < 6; ++y) EXPECT_EQ(s.GetPixel(0, y), RGB(y - 2, 0, 0)) << y;
     s.CopyFrom(s, 0, 2, 1, 4, 0, 0);  // and back up
     for (int y = 0; y < 4; ++y) EXPECT_EQ(s.GetPixel(0, y), RGB(y, 0, 0)) << y;
+}
+
+TEST(Surface, AOneColourSurfaceHoldsNoPixelsYetDrawsAndReadsTheSame) {
+    // The same drawing on a surface whose pixels are made at once (by reading them) and on
+    // one left all one colour for as long as it can be: every pixel and changed area agree.
+    using Step = void (*)(Surface & s, Surface & other);
+    const std::pair<const char*, Step> steps[] = {
+        {"fill", [](Surface& s, Surface&) { s.Fill(RGB(0, 0, 255)); }},
+        {"same colour block", [](Surface& s, Surface&) { s.FillRect(1, 1, 2, 2, RGB(0, 0, 255)); }},
+        {"whole block", [](Surface& s, Surface&) { s.FillRect(-1, -1, 9, 9, RGB(4, 5, 6)); }},
+        {"copy within", [](Surface& s, Surface&) { s.CopyFrom(s, 1, 1, 3, 3, 0, 0); }},
+        {"copy from one colour",
+         [](Surface& s, Surface& o) {
+             o.Resize(3, 3, RGB(7, 7, 7));
+             s.CopyFrom(o, 0, 0, 3, 3, 2, 1);
+         }},
+        {"pixel", [](Surface& s, Surface&) { s.SetPixel(4, 3, RGB(1, 2, 3)); }},
+        {"resize", [](Surface& s, Surface&) { s.Resize(6, 5, RGB(8, 8, 8)); }},
+        {"part block", [](Surface& s, Surface&) { s.FillRect(0, 0, 2, 2, RGB(9, 9, 9)); }},
+    };
+    Surface eager, lazy, scratch;
+    eager.Resize(5, 4, RGB(10, 20, 30));
+    lazy.Resize(5, 4, RGB(10, 20, 30));
+    EXPECT_EQ(lazy.pixel_bytes(), 0u);
+    for (const auto& [what, step] : steps) {
+        eager.argb();  // its pixels made before each step
+        eager.TakeDirty();
+        lazy.TakeDirty();
+        step(eager, scratch);
+        step(lazy, scratch);
+        for (int y = 0; y < eager.height(); ++y)
+            for (int x = 0; x < eager.width(); ++x)
+                ASSERT_EQ(lazy.GetPixel(x, y), eager.GetPixel(x, y))
+                    << what << " " << x << "," << y;
+        const Rect a = eager.TakeDirty(), b = lazy.TakeDirty();
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) << what;
+        if (std::string(what) == "copy within") {
+            EXPECT_EQ(lazy.pixel_bytes(), 0u);  // all one colour so far
+        }
+    }
+    // Drawn on in part, it holds its pixels; asked for them, they are all there.
+    EXPECT_GT(lazy.pixel_bytes(), 0u);
+    EXPECT_TRUE(std::equal(lazy.argb(), lazy.argb() + 30, eager.argb()));
+    Surface sheet;
+    sheet.Resize(1300, 196);
+    EXPECT_EQ(sheet.pixel_bytes(), 0u);
+    Surface back;
+    ASSERT_TRUE(back.LoadBmp(sheet.SaveBmp()));
+    EXPECT_EQ(sheet.pixel_bytes(), 1300u * 196 * 4);
+    EXPECT_EQ(back.GetPixel(1299, 195), RGB(0, 0, 0));
 }
 
 }  // namespace
