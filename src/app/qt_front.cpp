@@ -439,13 +439,12 @@ void QtHost::WindowActivated(const std::string& form) {
     Post(in);
 }
 
-QtHost::QtHost(Platform& platform, const WindowArt& art, int scale) : p_(platform) {
+QtHost::QtHost(Platform& platform, const WindowArt& art, int scale)
+    : p_(platform), program_folder_(art.program_folder), scale_(scale) {
     main_ = std::make_unique<FormWidget>(p_.main, *this, art.main_background, scale);
-    help_ = std::make_unique<FormWidget>(p_.help, *this, art.help_background, scale);
     if (!art.window_icon.isNull()) {
-        const QIcon icon(QPixmap::fromImage(art.window_icon));
-        main_->setWindowIcon(icon);
-        help_->setWindowIcon(icon);
+        icon_ = QIcon(QPixmap::fromImage(art.window_icon));
+        main_->setWindowIcon(icon_);
     }
     if (!art.hand_cursor.isNull()) main_->set_hand_cursor(art.hand_cursor, QPoint(11, 1));
     wall_.start();
@@ -463,6 +462,16 @@ void QtHost::ShowMain() {
     main_->setFocus();
 }
 
+FormWidget& QtHost::help_widget() {
+    // Most games never open it: its window and picture wait until they are wanted.
+    if (!help_) {
+        help_ = std::make_unique<FormWidget>(p_.help, *this, LoadHelpBackground(program_folder_),
+                                             scale_);
+        if (!icon_.isNull()) help_->setWindowIcon(icon_);
+    }
+    return *help_;
+}
+
 std::optional<Input> QtHost::TakeInput() {
     if (inputs_.empty()) return std::nullopt;
     Input in = inputs_.front();
@@ -477,7 +486,7 @@ void QtHost::Post(Input in) {
 
 void QtHost::Present() {
     main_->Sync();
-    help_->Sync();
+    if (help_ || p_.help.visible()) help_widget().Sync();
     const qint64 t = wall_.elapsed();
     if (t - last_frame_ms_ >= kFrameMs) {
         // Long drawing yields often; show its progress once per display frame.

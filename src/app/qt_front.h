@@ -2,6 +2,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 #include <QWidget>
@@ -112,12 +113,16 @@ class QtHost : public Host {
     // box closing (that is not an activation).
     void WindowActivated(const std::string& form);
     FormWidget& main_widget() { return *main_; }
-    FormWidget& help_widget() { return *help_; }
+    // The help window, made when it is first shown (or asked for).
+    FormWidget& help_widget();
     // Takes the next input the widgets posted, if any (for tests).
     std::optional<Input> TakeInput();
 
   private:
     Platform& p_;
+    std::string program_folder_;
+    int scale_;
+    QIcon icon_;
     std::unique_ptr<FormWidget> main_;
     std::unique_ptr<FormWidget> help_;
     std::deque<Input> inputs_;

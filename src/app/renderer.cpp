@@ -17,10 +17,13 @@ QColor ToQColor(Rgb c) {
 }
 
 QImage LoadBmpFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || size > (64 << 20)) return {};
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return {};
     Image img;
     if (!DecodeBmp(data, img, nullptr)) return {};
     QImage q(img.width, img.height, QImage::Format_RGB32);
@@ -158,11 +161,15 @@ WindowArt LoadWindowArt(const std::string& program_folder) {
     for (const char* face : {"tahoma.ttf", "tahomabd.ttf"})
         QFontDatabase::addApplicationFont(QString::fromStdString(res + face));
     WindowArt art;
+    art.program_folder = program_folder;
     art.main_background = LoadBmpFile(res + "Window/frmMain.bmp");
-    art.help_background = LoadBmpFile(res + "Window/frmHelp.bmp");
     art.hand_cursor = WithKeyColor(LoadBmpFile(res + "Window/hand.bmp"));
     art.window_icon = LoadBmpFile(res + "Window/icon.bmp");
     return art;
+}
+
+QImage LoadHelpBackground(const std::string& program_folder) {
+    return LoadBmpFile(program_folder + "/Resources/Window/frmHelp.bmp");
 }
 
 QFont GameFont(const Control& c) {

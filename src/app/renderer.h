@@ -12,15 +12,18 @@ QString FromGame(const std::string& cp1252);
 
 // Pictures of the window that are not game content controls: the background pictures.
 struct WindowArt {
+    std::string program_folder;
     QImage main_background;
-    QImage help_background;
     QImage hand_cursor;
     QImage window_icon;
 };
 
-// Loads Resources/Window/*.bmp and the Tahoma fonts of the program folder. Missing files
-// leave the pictures null (the window is then plain black) and the text in Qt's default face.
+// Loads the main window's pictures from Resources/Window and the Tahoma fonts of the program
+// folder. Missing files leave the pictures null (the window is then plain black) and the text
+// in Qt's default face.
 WindowArt LoadWindowArt(const std::string& program_folder);
+// The help window's background, read only when the help window is first shown.
+QImage LoadHelpBackground(const std::string& program_folder);
 
 QFont GameFont(const Control& c);
 // A view of a surface's pixels as a QImage (no copy).
