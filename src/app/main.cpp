@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/deferred_audio.h"
 #include "app/demo.h"
 #include "app/headless_host.h"
 #include "app/options.h"
 #include "app/program_layout.h"
-#include "app/qt_audio.h"
 #include "app/qt_front.h"
 #include "app/renderer.h"
 #include "app/runner.h"
@@ -48,8 +48,8 @@ std::int64_t WallClockMs() {
 std::string SavePicture(const Platform& p, const WindowArt& art, const std::string& file,
                         const std::string& window, int scale) {
     const bool help = window == "frmHelp";
-    const QImage img =
-        RenderForm(help ? p.help : p.main, help ? art.help_background : art.main_background, scale);
+    const QImage img = help ? RenderForm(p.help, LoadHelpBackground(art.program_folder), scale)
+                            : RenderForm(p.main, art.main_background, scale);
     return img.save(QString::fromStdString(file), "PNG") ? "" : "cannot write " + file;
 }
 
@@ -250,7 +250,9 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
             return 2;
         }
     }
-    QtAudioDevice audio;
+    const std::string exe = ExecutableFolder();
+    DeferredAudioDevice audio(
+        {exe + "/vorzakh-sound.so", exe + "/" VZ_SOUND_FROM_BIN "/vorzakh-sound.so"});
     p.sound.set_device(&audio);
     QtHost host(p, art, scale);
     HeadlessHost script;

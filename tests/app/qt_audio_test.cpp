@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/deferred_audio.h"
 #include "support/temp_dir.h"
 
 namespace vz {
@@ -122,6 +123,26 @@ TEST(Wave, TheDeviceLoopsUntilToldAndABrokenFileIsSilent) {
         device.Play(file, true);
         EXPECT_EQ(device.stream(), nullptr) << file;
     }
+}
+
+TEST(Wave, TheSoundModuleIsLoadedOnlyWhenTheFirstSoundPlays) {
+    test::TempDir dir;
+    const std::string rumble = dir / "Rumble1Edit.wav";
+    {
+        QFile f(QString::fromStdString(rumble));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(WaveFile(QByteArray(400, '\x10')));
+    }
+    DeferredAudioDevice device({dir / "nowhere.so", VZ_SOUND_MODULE});
+    device.Stop();  // a stop before any sound loads nothing
+    EXPECT_FALSE(device.loaded());
+    device.Play(rumble, true);
+    EXPECT_TRUE(device.loaded());
+    device.Stop();
+    // Without the module the game goes on in silence.
+    DeferredAudioDevice missing({dir / "nowhere.so"});
+    missing.Play(rumble, false);
+    EXPECT_FALSE(missing.loaded());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ for f in bin/vorzakh share/vorzakh/Resources/Cata1.brd share/vorzakh/Icon2Map1.t
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
     [ -e "$root/$f" ] || fail "the install has no $f"
 done
+[ -n "$(find "$root" -name vorzakh-sound.so)" ] || fail "the install has no sound module"
 for size in 32 48 64 128 256; do
     icon=$root/share/icons/hicolor/${size}x${size}/apps/$id.png
     [ -f "$icon" ] || fail "no ${size}x${size} icon"
