@@ -17,6 +17,11 @@ QColor ToQColor(Rgb c) {
 }
 
 QImage LoadBmpFile(const std::string& path) {
+    // Qt's own reader goes straight into the picture's memory; ours stays for the files it
+    // refuses (it reads every layout the content compiler may write).
+    QImage direct;
+    if (direct.load(QString::fromStdString(path), "BMP"))
+        return direct.convertToFormat(QImage::Format_RGB32);
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
     const std::streamoff size = in.tellg();

@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/qt_front.h"
 #include "app/renderer.h"
+#include "platform/bmp.h"
 #include "shell/main_form.h"
 #include "support/temp_dir.h"
 
@@ -66,6 +67,24 @@ TEST(Renderer, ShowsPicturesAtTheirPlaceAndHidesHiddenOnes) {
     map.set_visible(true);
     const QImage with_map = RenderForm(frm, QImage());
     EXPECT_EQ(with_map.pixel(128 + 200, 104 + 150), qRgb(0, 255, 0));
+}
+
+TEST(Renderer, WindowPicturesAreReadPixelForPixel) {
+    // The pictures as the content compiler writes them: 24 bits, rows padded to four bytes.
+    test::TempDir dir;
+    Image img{7, 3, {}};
+    for (int i = 0; i < 21; ++i)
+        img.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 0x0B0705));
+    const auto bytes = EncodeBmp24(img);
+    dir.WriteFile("Resources/Window/frmMain.bmp", std::string(bytes.begin(), bytes.end()));
+    const WindowArt art = LoadWindowArt(dir.path());
+    ASSERT_EQ(art.main_background.size(), QSize(7, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(art.main_background.pixel(x, y),
+                      img.pixels[static_cast<std::size_t>(y * 7 + x)])
+                << x << "," << y;
+    EXPECT_TRUE(LoadHelpBackground(dir.path()).isNull());  // missing: the window is plain
 }
 
 TEST(Scale, TheScreenAsTheDesignSeesItAndTheScalesThatFit) {
