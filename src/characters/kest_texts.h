@@ -74,7 +74,10 @@ class Kest_Traps {
   public:
     explicit Kest_Traps(Kest_Game& game) : game_(game) {}
 
-    // Replaces the list with the level's file; empty slots (cell 0 or below) are left out.
+    // Replaces the list with the level's file; empty slots (cell 0 or below) are left out, and
+    // so is a record for a cell off the board or with a script that would change a cell off
+    // the board, draw off the view's grid or move the hero out of his view (the first such
+    // record of a load is reported).
     void Load(std::int16_t level);
     // The first script in file order for a cell, or nullptr. Valid until the next Load.
     const Kest_Trap* Locate(std::int16_t iTrapLocation) const;

@@ -38,6 +38,10 @@ void RecordFile::Duplicate(std::size_t record, std::int16_t cell) {
                            std::to_string(cell) + ", ignored (the first is kept)");
 }
 
+void RecordFile::Skip(std::size_t record, const std::string& why) {
+    Report(skipped_, "record " + std::to_string(record + 1) + ": " + why + ", skipped");
+}
+
 void RecordFile::Report(bool& done, const std::string& text) {
     if (done) return;
     done = true;

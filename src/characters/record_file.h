@@ -30,6 +30,8 @@ class RecordFile {
     // A length byte and 40 characters; a length past the field is read as the whole field.
     std::string Text(const std::uint8_t* field, std::size_t record);
     void Duplicate(std::size_t record, std::int16_t cell);
+    // A record that cannot be used as it stands: left out, and the first such reported.
+    void Skip(std::size_t record, const std::string& why);
 
   private:
     void Report(bool& done, const std::string& text);
@@ -42,6 +44,7 @@ class RecordFile {
     bool cut_off_ = false;
     bool too_long_ = false;
     bool duplicate_ = false;
+    bool skipped_ = false;
 };
 
 }  // namespace vz

@@ -85,7 +85,7 @@ TEST_F(TextsTest, NewGameReadsEveryFieldOfTheLevelOneFiles) {
     ASSERT_EQ(cam().Traps->Traps1().size(), 2u);
     const Kest_Trap* trap = cam().Traps->Locate(3500);
     ASSERT_NE(trap, nullptr);
-    EXPECT_EQ(trap->Data1, "5|0|0|0|0|0|0");
+    EXPECT_EQ(trap->Data1, "5|43|34|36|68|3|0");
     EXPECT_EQ(trap->Data2, "9|2|27|58|38|67|0");
     EXPECT_EQ(trap->Data3, "255|1|2|3|4|5|6");
     EXPECT_TRUE(warnings().empty());
@@ -108,17 +108,18 @@ TEST_F(TextsTest, LoadingAgainReplacesEveryRecord) {
 }
 
 TEST_F(TextsTest, TrapsSkipEmptySlotsIgnoreEachListsFirstByteAndFindTheFirstOfACell) {
-    Write("$Traps3.DAT", TrapRecord(0, 1, 1) + TrapRecord(300, 99, 1) + TrapRecord(-1, 0, 50) +
-                             TrapRecord(300, 0, 100) + TrapRecord(-32768, 0, 1));
+    // Actions from 20 up are unknown, so the scripts do nothing and pass the checks.
+    Write("$Traps3.DAT", TrapRecord(0, 1, 20) + TrapRecord(300, 99, 20) + TrapRecord(-1, 0, 50) +
+                             TrapRecord(300, 0, 100) + TrapRecord(-32768, 0, 20));
     cam().Traps->Load(3);
     const auto& list = cam().Traps->Traps1();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].Data1, "100|101|102|103|104|105|106");
     const Kest_Trap* first = cam().Traps->Locate(300);
     ASSERT_EQ(first, &list[0]);
-    EXPECT_EQ(first->Data1, "1|2|3|4|5|6|7");
-    EXPECT_EQ(first->Data2, "8|9|10|11|12|13|14");
-    EXPECT_EQ(first->Data3, "15|16|17|18|19|20|21");
+    EXPECT_EQ(first->Data1, "20|21|22|23|24|25|26");
+    EXPECT_EQ(first->Data2, "27|28|29|30|31|32|33");
+    EXPECT_EQ(first->Data3, "34|35|36|37|38|39|40");
     EXPECT_EQ(cam().Traps->Locate(0), nullptr);
     EXPECT_EQ(cam().Traps->Locate(-1), nullptr);
     EXPECT_TRUE(warnings().empty());
@@ -189,16 +190,16 @@ TEST_F(TextsTest, DamagedFilesKeepWhatCanBeReadAndReportEachProblemOnce) {
         {"missing", Kind::Traps, std::nullopt, {}, "", {"cannot be read"}},
         {"cut off",
          Kind::Traps,
-         TrapRecord(300, 0, 1) + std::string(25, 'x'),
+         TrapRecord(300, 0, 20) + std::string(25, 'x'),
          {300},
-         "1|2|3|4|5|6|7",
+         "20|21|22|23|24|25|26",
          {"cut-off record (25 of 26 bytes)"}},
         {"garbage",
          Kind::Traps,
          std::string(60, '\x7F'),
-         {32639, 32639},
-         "127|127|127|127|127|127|127",
-         {"cut-off record (8 of 26"}},
+         {},
+         "",
+         {"cut-off record (8 of 26", "record 1: is for cell 32639, off the board, skipped"}},
     };
 
     const auto tell_me = run.p().files.Read("Resources\\$TellMe.DAT");
@@ -259,6 +260,58 @@ TEST_F(TextsTest, DamagedFilesKeepWhatCanBeReadAndReportEachProblemOnce) {
         }
         for (const auto& w : warnings())
             EXPECT_EQ(w.rfind("Resources\\" + file + ": ", 0), 0u) << w;
+    }
+}
+
+// A button script is used as it stands when pressed, so a damaged one must not get that far:
+// moving the hero off the board or off the view's grid would leave him where he can never move
+// again. Cell 1143 is row 11, column 103: the hero presses it from (12,103), in the view whose
+// origin is column 92, row 12.
+TEST_F(TextsTest, ButtonScriptsThatLeaveTheBoardOrTheViewAreSkippedAndReportedOnce) {
+    auto record = [](std::int16_t cell, std::vector<std::uint8_t> red) {
+        std::string r = Cell(cell);
+        red.resize(8, 0);
+        for (int list = 0; list < 3; ++list)
+            for (std::size_t n = 0; n < 8; ++n) r += static_cast<char>(list == 0 ? red[n] : 0);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> red;  // the red list: a first byte that carries nothing, then 7
+        const char* reported;           // "" when the record is kept
+    };
+    // (13,100) lies at column 8, row 1 of the view: x = 16 * 8 + 11, y = 12 * 1 + 10.
+    const Case cases[] = {
+        {"a move inside the view", {0, 5, 139, 22, 13, 100, 3}, ""},
+        {"a move off the board", {0, 5, 139, 22, 13, 105, 3}, "(13,105) off the board"},
+        {"a move off the grid", {0, 5, 140, 22, 13, 100, 3}, "off its place in the view"},
+        {"a move to another view", {0, 5, 139, 190, 27, 100, 3}, "out of the view"},
+        {"a wall off the board", {0, 4, 139, 22, 0, 100}, "(0,100) off the board"},
+        {"a silent change without a cell", {0, 3, 0, 0, 9}, ""},
+        {"a silent change off the board", {0, 3, 89, 5, 9}, "(89,5) off the board"},
+        {"a flash drawn off its place", {0, 9, 1, 13, 100, 139, 23, 4}, "off its place"},
+        {"an unknown action", {0, 77, 1, 2, 3}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings().clear();
+        Write("$Traps3.DAT", record(1143, c.red) + record(9200, {0, 1}));
+        cam().Traps->Load(3);
+        const bool kept = *c.reported == 0;
+        EXPECT_EQ(cam().Traps->Locate(1143) != nullptr, kept);
+        // The record for a cell past the board's last is always dropped; one load reports
+        // only the first record it skips.
+        EXPECT_EQ(cam().Traps->Locate(9200), nullptr);
+        ASSERT_EQ(warnings().size(), 1u);
+        const std::string& said = warnings()[0];
+        EXPECT_EQ(said.rfind("Resources\\$Traps3.DAT: record ", 0), 0u) << said;
+        if (kept)
+            EXPECT_NE(said.find("record 2: is for cell 9200, off the board"), std::string::npos)
+                << said;
+        else
+            EXPECT_TRUE(said.find("record 1: the red button ") != std::string::npos &&
+                        said.find(c.reported) != std::string::npos)
+                << said;
     }
 }
 
