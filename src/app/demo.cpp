@@ -230,8 +230,8 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
         if (error) *error = "line " + std::to_string(line_no) + ": " + what;
         return std::nullopt;
     };
-    if (text.find('\0') != std::string::npos) {
-        line_no = 1;
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        line_no = 1 + static_cast<int>(std::count(text.begin(), text.begin() + nul, '\n'));
         return fail("this is not a demo (it holds zero bytes)");
     }
     while (start < text.size()) {

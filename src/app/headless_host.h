@@ -20,6 +20,8 @@ class HeadlessHost : public Host {
     void Push(Input in, std::optional<std::int64_t> at = std::nullopt);
     void PushEvent(DemoEvent ev) { queue_.push_back(std::move(ev)); }
     bool empty() const { return queue_.empty(); }
+    // The first event not played, for a run that ended before its demo did.
+    const DemoEvent* first_left() const { return queue_.empty() ? nullptr : &queue_.front(); }
 
     // Looks at an input just before it goes in and may complete it (the form of a control,
     // a list line found by its text); returns what is wrong with it, or "".

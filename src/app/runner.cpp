@@ -334,6 +334,12 @@ RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>&
     if (!host.error().empty()) {
         result.status = 1;
         result.error = host.error();
+    } else if (const DemoEvent* left = host.first_left()) {
+        // The game closed (or never opened) with events still to come: the demo was not
+        // played as written.
+        result.status = 1;
+        result.error = (left->line > 0 ? "line " + std::to_string(left->line) + ": " : "") +
+                       "the game had ended before this event";
     }
     result.state_json = DumpState(p, frm);
     result.state = result.state_json.Dump();

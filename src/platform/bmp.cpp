@@ -27,27 +27,43 @@ bool Fail(std::string* error, const char* why) {
 
 }  // namespace
 
-bool DecodeBmp(std::span<const std::uint8_t> d, Image& out, std::string* error) {
+bool ReadBmpHeader(std::span<const std::uint8_t> d, std::uint64_t file_size, BmpInfo& out,
+                   std::string* error) {
     if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return Fail(error, "not a bitmap file");
     const std::uint32_t offset = U32(d, 10);
     const std::uint32_t header = U32(d, 14);
-    if (header < 40 || 14 + static_cast<std::size_t>(header) > d.size())
+    if (header < 40 || 14 + static_cast<std::uint64_t>(header) > file_size)
         return Fail(error, "unsupported bitmap header");
     const auto width = static_cast<std::int32_t>(U32(d, 18));
     const auto raw_height = static_cast<std::int32_t>(U32(d, 22));
     const std::uint32_t bpp = U16(d, 28);
     const std::uint32_t compression = U32(d, 30);
-    std::uint32_t colors_used = U32(d, 46);
     if (compression != 0 && !(compression == 3 && bpp == 32))
         return Fail(error, "compressed bitmaps are not supported");
     if (bpp != 8 && bpp != 24 && bpp != 32) return Fail(error, "unsupported bits per pixel");
     if (width <= 0 || width > 16384 || raw_height == 0 || raw_height > 16384 || raw_height < -16384)
         return Fail(error, "bad bitmap size");
-    const bool top_down = raw_height < 0;
-    const int height = top_down ? -raw_height : raw_height;
-    const std::size_t stride = ((static_cast<std::size_t>(width) * bpp + 31) / 32) * 4;
-    if (offset > d.size() || d.size() - offset < stride * height)
+    const int height = raw_height < 0 ? -raw_height : raw_height;
+    const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bpp + 31) / 32) * 4;
+    if (offset > file_size || file_size - offset < stride * height)
         return Fail(error, "bitmap data is cut short");
+    out.width = width;
+    out.height = height;
+    out.bits_per_pixel = static_cast<int>(bpp);
+    return true;
+}
+
+bool DecodeBmp(std::span<const std::uint8_t> d, Image& out, std::string* error) {
+    BmpInfo info;
+    if (!ReadBmpHeader(d, d.size(), info, error)) return false;
+    const std::uint32_t offset = U32(d, 10);
+    const std::uint32_t header = U32(d, 14);
+    const std::uint32_t bpp = static_cast<std::uint32_t>(info.bits_per_pixel);
+    std::uint32_t colors_used = U32(d, 46);
+    const bool top_down = static_cast<std::int32_t>(U32(d, 22)) < 0;
+    const int width = info.width;
+    const int height = info.height;
+    const std::size_t stride = ((static_cast<std::size_t>(width) * bpp + 31) / 32) * 4;
 
     std::uint32_t palette[256] = {};
     if (bpp == 8) {

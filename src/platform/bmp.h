@@ -13,6 +13,19 @@ struct Image {
     std::vector<std::uint32_t> pixels;
 };
 
+// What a bitmap's header says, once it is known that DecodeBmp can read the whole file.
+struct BmpInfo {
+    int width = 0;
+    int height = 0;
+    int bits_per_pixel = 0;
+};
+
+// Checks a bitmap's header without its pixels: `head` is the start of the file (at least its
+// headers), `file_size` the whole file's length. False, with the reason in *error, when
+// DecodeBmp would refuse the file.
+bool ReadBmpHeader(std::span<const std::uint8_t> head, std::uint64_t file_size, BmpInfo& out,
+                   std::string* error);
+
 // Reads an uncompressed Windows bitmap of 8, 24 or 32 bits per pixel (either row order).
 // On failure returns false and says why in *error; never reads outside `data`.
 bool DecodeBmp(std::span<const std::uint8_t> data, Image& out, std::string* error);

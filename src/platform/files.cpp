@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +190,11 @@ std::optional<std::uint64_t> FileSystem::Size(const std::string& path) const {
 }
 
 std::optional<std::vector<std::uint8_t>> FileSystem::Read(const std::string& path) const {
+    return ReadStart(path, SIZE_MAX);
+}
+
+std::optional<std::vector<std::uint8_t>> FileSystem::ReadStart(const std::string& path,
+                                                               std::size_t max_bytes) const {
     auto native = NativePath(path);
     if (!native) return std::nullopt;
     std::FILE* f = std::fopen(native->c_str(), "rb");
@@ -196,7 +202,9 @@ std::optional<std::vector<std::uint8_t>> FileSystem::Read(const std::string& pat
     std::vector<std::uint8_t> data;
     std::uint8_t buf[65536];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    while (data.size() < max_bytes &&
+           (n = std::fread(buf, 1, std::min(sizeof buf, max_bytes - data.size()), f)) > 0)
+        data.insert(data.end(), buf, buf + n);
     const bool ok = !std::ferror(f);
     std::fclose(f);
     if (!ok) return std::nullopt;

@@ -38,6 +38,9 @@ class FileSystem {
     // The files (not folders) of a folder, in name order.
     std::vector<Entry> List(const std::string& folder) const;
     std::optional<std::vector<std::uint8_t>> Read(const std::string& path) const;
+    // At most the first `max_bytes` of a file: enough to look at a header.
+    std::optional<std::vector<std::uint8_t>> ReadStart(const std::string& path,
+                                                       std::size_t max_bytes) const;
     std::optional<std::uint64_t> Size(const std::string& path) const;
     // Writes the whole file; its date becomes the game clock's date.
     bool Write(const std::string& path, std::span<const std::uint8_t> data);

@@ -98,10 +98,16 @@ TEST(DemoText, MistakesNameTheirLine) {
         EXPECT_FALSE(ParseDemo(c.text, &error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
     }
-    std::string with_zero("vorzakh-demo 1\nkey Up\n\0\n", 24);
-    std::string error;
-    EXPECT_FALSE(ParseDemo(with_zero, &error));
-    EXPECT_NE(error.find("zero bytes"), std::string::npos);
+    // A zero byte is named on its own line, wherever it is.
+    for (const auto& [text, line] : std::vector<std::pair<std::string, std::string>>{
+             {std::string("\0vorzakh-demo 1\n", 16), "line 1: "},
+             {std::string("vorzakh-demo 1\nkey Up\n\0\n", 24), "line 3: "},
+             {std::string("vorzakh-demo 1\r\n\r\nkey Up\r\nkey D\0wn\r\n", 37), "line 4: "}}) {
+        std::string error;
+        EXPECT_FALSE(ParseDemo(text, &error));
+        EXPECT_EQ(error.rfind(line, 0), 0u) << error;
+        EXPECT_NE(error.find("zero bytes"), std::string::npos);
+    }
 }
 
 TEST(DemoText, ACutOrScrambledDemoIsRefusedWithALineOrReadWhole) {

@@ -210,6 +210,32 @@ answer Yes
     EXPECT_NE(refused.error.find("not the ones it was recorded with"), std::string::npos);
 }
 
+// A demo played as written ends with the game or after it; events left when the game has
+// closed (a close event, a screen the game refuses) were never played, even a dump.
+TEST(Replay, EventsLeftWhenTheGameHasEndedAreAnErrorNamingTheFirst) {
+    struct Case {
+        const char* text;
+        const char* error;  // "" when the run is good
+    };
+    const Case cases[] = {
+        {"vorzakh-demo 1\nargs /nointro\nkey Up\nclose\n", ""},
+        {"vorzakh-demo 1\nargs /nointro\nclose\nkey Up\ndump x.json\n",
+         "line 4: the game had ended before this event"},
+        {"vorzakh-demo 1\nscreen 1000x700\n\n# too small\ndump x.json\n",
+         "line 5: the game had ended before this event"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Program program("basic");
+        const std::string path = program.dir / "run.demo";
+        program.dir.WriteFile("run.demo", c.text);
+        const RunResult r = Play(path, program.folder);
+        EXPECT_EQ(r.status, *c.error ? 1 : 0) << r.error;
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_FALSE(fs::exists(program.dir / "x.json"));
+    }
+}
+
 TEST(Replay, SavesBesideTheDemoMustBeTheOnesItWasRecordedWith) {
     Program program("basic");
     const std::string demo = program.dir / "run.demo";
