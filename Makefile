@@ -4,6 +4,8 @@
 #   make bench             run the benchmarks (never part of CI)
 #   make screenshots       build, then write review pictures into screenshots/
 #   make package           build, then a Debian package of the installed game into build/
+#   make fuzz [FUZZ_RUNS=N] [FUZZ_TARGETS=...]  every reader under libFuzzer (clang), N runs each
+#   make monkey [EVENTS=N] [SEED=S]  the seeded monkey for N events under ASan+UBSan
 
 DEPS := cmake g++ make qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
         desktop-file-utils appstream
@@ -11,7 +13,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 LSAN := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=$(LSAN)
 
-.PHONY: play test bench deps build build-asan screenshots package
+.PHONY: play test bench deps build build-asan screenshots package fuzz monkey
 
 deps:
 	@missing=""; \
@@ -67,3 +69,15 @@ screenshots: build
 	# The walkthrough: one picture at the end of each chapter of the won game.
 	cd screenshots && ../build/vorzakh --headless --program-folder ../build \
 	  --play ../tests/walkthrough/full.demo && rm -f chapter*.json
+
+# Fuzzing: Debian's clang with libFuzzer, its own build tree. A short smoke run by default.
+FUZZ_RUNS ?= 2000
+FUZZ_TARGETS ?=
+fuzz: deps
+	@command -v clang++ >/dev/null || { \
+	  if [ "$$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi; \
+	  $$sudo apt-get update -qq && \
+	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang; }
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZ_FUZZ=ON
+	cmake --build build-fuzz -j$(JOBS)
+	sh fuzz/run.sh build-fuzz $(FUZZ_RUNS) $(FUZZ_TARGETS)

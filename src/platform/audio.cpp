@@ -8,10 +8,12 @@ void SoundOut::Start(const std::string& file, bool loop) {
     looping_ = loop;
     if (!device_) return;
     auto native = files_.NativePath(file);
-    if (native && files_.FileExists(file))
+    if (native && files_.FileExists(file)) {
         device_->Play(*native, loop);
-    else
+    } else {
         device_->Stop();  // a missing file still ends the sound before it, as the call does
+        if (on_missing) on_missing(file);
+    }
 }
 
 void SoundOut::Play(const std::string& file) {

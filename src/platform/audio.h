@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class SoundOut {
 
     SoundOut(const FileSystem& files, const GameClock& clock) : files_(files), clock_(clock) {}
     void set_device(AudioDevice* device) { device_ = device; }
+    // Told the game path of a file a device was to play and that is not there (the start-up
+    // check saw every sound, so it went missing while the game ran).
+    std::function<void(const std::string& file)> on_missing;
 
     void Play(const std::string& file);
     void Loop(const std::string& file);

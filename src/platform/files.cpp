@@ -114,10 +114,19 @@ bool FileSystem::CreateFolder(const std::string& path) {
     return native && ::mkdir(native->c_str(), 0755) == 0;
 }
 
+bool FileSystem::Allowed(const char* step, const std::string& native) {
+    if (!before_change) return true;
+    const int err = before_change(step, native);
+    if (err == 0) return true;
+    last_error_ = std::strerror(err);
+    return false;
+}
+
 bool FileSystem::Delete(const std::string& path) {
     auto native = NativePath(path);
     struct stat st;
     if (!native || !StatPath(*native, st) || !S_ISREG(st.st_mode)) return false;
+    if (!Allowed("delete", *native)) return false;
     if (::unlink(native->c_str()) == 0) return true;
     last_error_ = std::strerror(errno);
     return false;
@@ -139,12 +148,36 @@ bool FileSystem::Rename(const std::string& from, const std::string& to) {
         last_error_ = "a folder stands in the way";
         return false;
     }
+    if (!Allowed("rename", *dst)) return false;
     if (std::rename(src->c_str(), dst->c_str()) != 0) {
         last_error_ = std::strerror(errno);
         return false;
     }
     last_error_.clear();
     return true;
+}
+
+bool FileSystem::Link(const std::string& from, const std::string& to) {
+    const auto src = NativePath(from);
+    const auto dst = NativePath(to);
+    struct stat st;
+    if (!src || !dst) {
+        last_error_ = "the name is not allowed";
+        return false;
+    }
+    if (!StatPath(*src, st) || !S_ISREG(st.st_mode)) {
+        last_error_ = "the file is missing";
+        return false;
+    }
+    if (!Allowed("link", *dst)) return false;
+    if (StatPath(*dst, st)) ::unlink(dst->c_str());
+    if (::link(src->c_str(), dst->c_str()) == 0) {
+        last_error_.clear();
+        return true;
+    }
+    // A disk without hard links: a copy keeps the same bytes under the second name.
+    const auto bytes = Read(from);
+    return bytes && Write(to, *bytes);
 }
 
 std::string UserDataFolder(const char* xdg_data_home, const char* home) {
@@ -224,6 +257,7 @@ bool FileSystem::Write(const std::string& path, std::span<const std::uint8_t> da
     }
     // Write beside it and rename, so a failed write never leaves half a file.
     const std::string temp = *native + ".tmp~";
+    if (!Allowed("write", temp)) return false;
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
         last_error_ = std::strerror(errno);
@@ -233,14 +267,20 @@ bool FileSystem::Write(const std::string& path, std::span<const std::uint8_t> da
     const bool wrote = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
     int err = errno;
     const bool closed = std::fclose(f) == 0;
-    if (closed && wrote && std::rename(temp.c_str(), native->c_str()) == 0) {
-        last_error_.clear();
-    } else {
-        if (err == 0) err = errno;
-        last_error_ = err ? std::strerror(err) : "the file could not be written";
-        std::remove(temp.c_str());
+    if (!closed && err == 0) err = errno;
+    std::string why;
+    if (!wrote || !closed)
+        why = err ? std::strerror(err) : "the file could not be written";
+    else if (!Allowed("place", *native))
+        why = last_error_;
+    else if (std::rename(temp.c_str(), native->c_str()) != 0)
+        why = std::strerror(errno);
+    if (!why.empty()) {
+        if (Allowed("remove", temp)) std::remove(temp.c_str());
+        last_error_ = why;
         return false;
     }
+    last_error_.clear();
     const std::int64_t ms = clock_.EpochMs();
     timespec times[2];
     times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(ms / 1000);

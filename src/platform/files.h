@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,9 @@ class FileSystem {
     bool Delete(const std::string& path);
     // Moves a file to another name in the program folder, replacing a file of that name.
     bool Rename(const std::string& from, const std::string& to);
+    // Gives an existing file a second name (replacing a file of that name) without copying
+    // it where the disk allows, else as a copy.
+    bool Link(const std::string& from, const std::string& to);
     // The files (not folders) of a folder, in name order.
     std::vector<Entry> List(const std::string& folder) const;
     std::optional<std::vector<std::uint8_t>> Read(const std::string& path) const;
@@ -53,12 +57,21 @@ class FileSystem {
         redirect_dir_ = native_dir;
     }
     bool redirected() const { return !redirect_name_.empty(); }
+    // Tests stand in for a full disk, a folder that cannot be written or a process killed in
+    // the middle of a save: every change to the disk asks this first, with the step ("write"
+    // a file's temporary, "place" it under its name, "rename", "link", "delete", "remove" a
+    // failed temporary) and the file on disk. A non-zero errno refuses the step; nothing of
+    // it happens and it fails as the system would have failed it.
+    std::function<int(const char* step, const std::string& native)> before_change;
+
     // Why the last write, rename or delete failed, as the system says it ("" after success).
     const std::string& last_error() const { return last_error_; }
     // Creates a folder on disk with the folders above it; true when it exists afterwards.
     static bool MakeNativeFolders(const std::string& native_dir);
 
   private:
+    // Asks `before_change`; false (with `last_error` set) when the step is refused.
+    bool Allowed(const char* step, const std::string& native);
     std::optional<std::vector<std::string>> Split(const std::string& path) const;
 
     std::string root_;

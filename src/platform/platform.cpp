@@ -9,6 +9,11 @@ Platform::Platform(const PlatformConfig& config)
       args(config.command_line) {
     clock.origin_epoch_ms = config.clock_origin_epoch_ms;
     loop.AddForm(help);
+    sound.on_missing = [this](const std::string& file) {
+        const std::string& app = files.application();
+        Warn((file.rfind(app, 0) == 0 ? file.substr(app.size()) : file) +
+             ": missing; the sound is not played");
+    };
 }
 
 void Platform::Warn(const std::string& text) {

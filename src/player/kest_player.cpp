@@ -257,8 +257,9 @@ bool Kest_Player::Save(const std::string& folder, const std::string& name) const
     std::vector<std::uint8_t> pos;
     for (std::int16_t v : {WX, WY, LX, LY, SX, SY, level_, Icon}) Put16(pos, v);
     FileSystem& files = game_.P.files;
-    return files.Write(folder + File_Name(name, "_oPlr.SAV"), rec) &&
-           files.Write(folder + File_Name(name, "_pData.SAV"), pos);
+    // The record last: a save's sequence counts on it being the last file written.
+    return files.Write(folder + File_Name(name, "_pData.SAV"), pos) &&
+           files.Write(folder + File_Name(name, "_oPlr.SAV"), rec);
 }
 
 bool Kest_Player::Read_Position(const std::string& folder, const std::string& name,

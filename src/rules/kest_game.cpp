@@ -32,7 +32,7 @@ Kest_Game::Kest_Game(Platform& platform, FrmMain* main, std::vector<std::string>
     Trace("create Folders");
     if (!Folders->Fallback().empty())
         P.Warn("the program's save folder cannot be written; saves go to " + Folders->Fallback());
-    Remove_Stale_Temporaries(P.files, Folders->Saves());
+    Recover_Saves(P.files, Folders->Saves());
     Camera = std::make_unique<Kest_Camera>(*this);
     Trace("create Camera");
     Player = std::make_unique<Kest_Player>(*this);

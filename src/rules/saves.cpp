@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <set>
 
 #include "characters/kest_character.h"
 #include "characters/kest_oracle.h"
@@ -40,10 +41,6 @@ bool EndsWith(const std::string& s, const std::string& with) {
     return s.size() >= with.size() && s.compare(s.size() - with.size(), with.size(), with) == 0;
 }
 
-std::string Picture_Name(const std::string& name) {
-    return "$GP_" + Save_File_Part(name) + ".BMP";
-}
-
 // The hero's position block: a view origin on whole screens, a place in the view on whole
 // cells, and the board cell that the two make.
 std::string Check_Position(const std::vector<std::uint8_t>& b) {
@@ -70,6 +67,24 @@ std::string Check_Record(const std::vector<std::uint8_t>& b) {
         if (!ok) return "quest slot " + std::to_string(slot) + " is impossible";
     }
     return "";
+}
+
+// The four files of a save by the name part of their names, in the order they are written
+// and renamed into place: the player record last, since its presence means "saved".
+std::vector<std::string> Save_Files(const std::string& part) {
+    return {"$GP_" + part + ".BMP", "$BS_" + part + "_bStat.SAV", "$GS_" + part + "_pData.SAV",
+            "$GS_" + part + "_oPlr.SAV"};
+}
+
+// Name parts of the saves whose last temporary, the player record's, is written.
+std::set<std::string> Pending_In(const std::vector<FileSystem::Entry>& entries) {
+    const std::string head = std::string(kSaveTempPrefix) + "$GS_", tail = "_oPlr.SAV";
+    std::set<std::string> out;
+    for (const auto& e : entries)
+        if (e.name.size() > head.size() + tail.size() && StartsWith(e.name, head) &&
+            EndsWith(e.name, tail))
+            out.insert(e.name.substr(head.size(), e.name.size() - head.size() - tail.size()));
+    return out;
 }
 
 }  // namespace
@@ -119,9 +134,11 @@ std::string Date_Text(std::int64_t epoch_ms) {
 
 std::vector<SavedGame> Load_SavedGames(const FileSystem& files, const std::string& folder) {
     std::vector<SavedGame> out;
-    for (const auto& e : files.List(folder)) {
+    const auto entries = files.List(folder);
+    const auto pending = Pending_In(entries);
+    for (const auto& e : entries) {
         std::string part = SavedGame_Part(e.name);
-        if (part.empty()) continue;
+        if (part.empty() || pending.count(part)) continue;
         std::replace(part.begin(), part.end(), '!', ' ');
         out.push_back({part, "F|" + e.name, Date_Text(e.modified_epoch_ms), e.modified_epoch_ms});
     }
@@ -138,9 +155,11 @@ std::string Newest_SavedGame(const FileSystem& files, const std::string& folder)
     bool found = false;
     std::string best_name;
     std::int64_t best_time = 0;
-    for (const auto& e : files.List(folder)) {
+    const auto entries = files.List(folder);
+    const auto pending = Pending_In(entries);
+    for (const auto& e : entries) {
         std::string part = SavedGame_Part(e.name);
-        if (part.empty()) continue;
+        if (part.empty() || pending.count(part)) continue;
         std::replace(part.begin(), part.end(), '!', ' ');
         if (found && (e.modified_epoch_ms < best_time ||
                       (e.modified_epoch_ms == best_time && part >= best_name)))
@@ -152,7 +171,16 @@ std::string Newest_SavedGame(const FileSystem& files, const std::string& folder)
     return best_name;
 }
 
-void Remove_Stale_Temporaries(FileSystem& files, const std::string& folder) {
+std::vector<std::string> Pending_Saves(const FileSystem& files, const std::string& folder) {
+    const auto pending = Pending_In(files.List(folder));
+    return {pending.begin(), pending.end()};
+}
+
+void Recover_Saves(FileSystem& files, const std::string& folder) {
+    for (const std::string& part : Pending_Saves(files, folder))
+        for (const std::string& n : Save_Files(part))
+            if (files.FileExists(folder + kSaveTempPrefix + n))
+                files.Rename(folder + kSaveTempPrefix + n, folder + n);
     for (const auto& e : files.List(folder))
         if (StartsWith(e.name, kSaveTempPrefix) || EndsWith(e.name, ".tmp~"))
             files.Delete(folder + e.name);
@@ -177,10 +205,8 @@ bool Kest_Game::Write_Save(const std::string& name, std::string& why) {
     // The other objects write their files as folder + their name; a folder ending in the
     // temporary prefix makes them write the temporary files.
     const std::string temp = folder + kSaveTempPrefix;
-    const std::string final_names[] = {
-        Picture_Name(name), BoardStore::StateFileName(name),
-        Kest_Player::File_Name(name, "_pData.SAV"),
-        Kest_Player::File_Name(name, "_oPlr.SAV")};  // last: its presence means "saved"
+    const std::string backup = folder + kSaveBackupPrefix;
+    const std::vector<std::string> names = Save_Files(Save_File_Part(name));
 
     Kest_Player& hero = *Player;
     Camera->Draw_Window_Small(hero.WX, hero.WY, hero.Level());
@@ -188,24 +214,47 @@ bool Kest_Game::Write_Save(const std::string& name, std::string& why) {
     const std::vector<std::uint8_t> picture = buffer.surface().SaveBmp();
     buffer.surface().Fill(RGB(0, 0, 0));
 
-    auto remove_temporaries = [&] {
-        for (const auto& n : final_names)
+    auto remove_left = [&] {
+        for (const auto& n : names) {
             if (files.FileExists(temp + n)) files.Delete(temp + n);
+            if (files.FileExists(backup + n)) files.Delete(backup + n);
+        }
     };
-    const bool written = files.Write(temp + final_names[0], picture) &&
-                         Camera->Save_Boards(temp, name) && hero.Save(temp, name);
-    if (!written) {
+    auto fail = [&] {
         why = files.last_error().empty() ? "the files could not be written" : files.last_error();
-        remove_temporaries();
+        return false;
+    };
+    remove_left();
+    // First every file under its temporary name, the player record last: once that one is
+    // written the new save is whole, and a start-up after a crash finishes it.
+    const bool written = files.Write(temp + names[0], picture) && Camera->Save_Boards(temp, name) &&
+                         hero.Save(temp, name);
+    if (!written) {
+        fail();
+        remove_left();
         return false;
     }
-    for (const auto& n : final_names) {
-        if (!files.Rename(temp + n, folder + n)) {
-            why = files.last_error();
-            remove_temporaries();
-            return false;
-        }
+    // Then each into place, an older file of the name kept under a second name until the
+    // new set is whole, so that a failure on the way can put the older save back.
+    std::size_t placed = 0;
+    for (; placed < names.size(); ++placed) {
+        const std::string& n = names[placed];
+        if (files.FileExists(folder + n) && !files.Link(folder + n, backup + n)) break;
+        if (!files.Rename(temp + n, folder + n)) break;
     }
+    if (placed < names.size()) {
+        fail();
+        for (std::size_t i = 0; i < placed; ++i) {
+            const std::string& n = names[i];
+            if (files.FileExists(backup + n))
+                files.Rename(backup + n, folder + n);
+            else
+                files.Delete(folder + n);
+        }
+        remove_left();
+        return false;
+    }
+    remove_left();
     return true;
 }
 
@@ -264,6 +313,8 @@ std::string Kest_Game::Check_Save(const std::string& name) const {
     const auto position = P.files.Read(folder + Kest_Player::File_Name(name, "_pData.SAV"));
     const auto boards = P.files.Read(folder + BoardStore::StateFileName(name));
     if (!record || !position || !boards) return "missing";
+    if (P.files.FileExists(folder + kSaveTempPrefix + Kest_Player::File_Name(name, "_oPlr.SAV")))
+        return "it is still being written";
     if (record->size() != Kest_Player::kRecordBytes) return "the player file has the wrong size";
     if (position->size() != Kest_Player::kPositionBytes)
         return "the position file has the wrong size";
@@ -314,9 +365,10 @@ void Kest_Game::Load_Quick() {
 
 void Kest_Game::Delete(const std::string& name) {
     const std::string folder = Folders->Saves();
+    // The board state first: without it the save is no longer listed, whatever happens next.
     for (const std::string& file :
-         {Kest_Player::File_Name(name, "_oPlr.SAV"), Kest_Player::File_Name(name, "_pData.SAV"),
-          BoardStore::StateFileName(name)})
+         {BoardStore::StateFileName(name), Kest_Player::File_Name(name, "_pData.SAV"),
+          Kest_Player::File_Name(name, "_oPlr.SAV")})
         if (P.files.FileExists(folder + file)) P.files.Delete(folder + file);
 }
 

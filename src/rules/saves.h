@@ -19,6 +19,9 @@ struct SavedGame {
 constexpr std::size_t kMaxSaveName = 40;
 // Files being written start with this, never with "$", so no list ever shows half a save.
 constexpr const char* kSaveTempPrefix = "~";
+// While a save replaces an older one of its name, the older files keep a second name that
+// starts with this, until the new set is whole.
+constexpr const char* kSaveBackupPrefix = "~~";
 
 // The name without the characters a file name cannot hold ("/", "\", ":", "?", "*", "<",
 // ">", the double quote) and without control characters, trimmed of blanks at either end
@@ -37,8 +40,13 @@ std::vector<SavedGame> Load_SavedGames(const FileSystem& files, const std::strin
 std::string Newest_SavedGame(const FileSystem& files, const std::string& folder);
 // A file date as the dialog shows it: "YYYY-MM-DD HH:MM:SS", local time.
 std::string Date_Text(std::int64_t epoch_ms);
-// Removes what an interrupted save left behind in `folder`: files starting with
-// `kSaveTempPrefix` and the file system's own ".tmp~" files.
-void Remove_Stale_Temporaries(FileSystem& files, const std::string& folder);
+// Puts right what an interrupted save left in `folder`. A save whose four temporaries were
+// all written (the player record's is written last) is finished: the temporaries still there
+// are renamed into place. Everything else starting with `kSaveTempPrefix`, and the file
+// system's own ".tmp~" files, is removed: an older save of the name is then as it was.
+void Recover_Saves(FileSystem& files, const std::string& folder);
+// The save names whose whole set of temporaries waits in `folder` to be renamed into place
+// (a save interrupted after its last write, not yet finished).
+std::vector<std::string> Pending_Saves(const FileSystem& files, const std::string& folder);
 
 }  // namespace vz

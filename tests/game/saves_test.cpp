@@ -392,18 +392,29 @@ TEST_F(SavesTest, RestartingFromTheDeathPanelClosesTheMomentAndTakesLevelOnesMap
     EXPECT_FALSE(hero().Dead());
 }
 
-TEST_F(SavesTest, StaleTemporariesAreRemovedAtStartUpAndNeverListed) {
+// What an interrupted save leaves: temporaries without the player record's (the save never
+// got whole) are removed with the file system's own ".tmp~" files and the older files' second
+// names; a set whose record is there was whole and is finished. Neither is ever listed.
+TEST_F(SavesTest, StaleTemporariesAreRemovedAtStartUpAWholeSetIsFinishedAndNeitherIsListed) {
     test::GameRun again;
     const std::string saves = again.folder() + "/GameSave";
     fs::create_directories(saves);
     for (const char* f :
-         {"~$BS_x_bStat.SAV", "~$GS_x_oPlr.SAV", "$GS_y_oPlr.SAV.tmp~", "$BS_keep_bStat.SAV"})
-        WriteFile(saves + "/" + f, "x");
-    EXPECT_EQ(Load_SavedGames(again.p().files, "GameSave\\").size(), 1u);
+         {"~$BS_x_bStat.SAV", "~$GS_x_pData.SAV", "$GS_z_oPlr.SAV.tmp~", "~~$GS_keep_oPlr.SAV",
+          "$BS_keep_bStat.SAV", "$BS_y_bStat.SAV", "~$GS_y_pData.SAV", "~$GS_y_oPlr.SAV"})
+        WriteFile(saves + "/" + f, f);
+    const auto listed = Load_SavedGames(again.p().files, "GameSave\\");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].Data1, "keep");
+    EXPECT_EQ(Pending_Saves(again.p().files, "GameSave\\"), std::vector<std::string>{"y"});
     again.Start();
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(saves)) left.push_back(e.path().filename());
-    EXPECT_EQ(left, std::vector<std::string>{"$BS_keep_bStat.SAV"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"$BS_keep_bStat.SAV", "$BS_y_bStat.SAV",
+                                              "$GS_y_oPlr.SAV", "$GS_y_pData.SAV"}));
+    EXPECT_EQ(ReadFile(saves + "/$GS_y_pData.SAV"), "~$GS_y_pData.SAV");
+    EXPECT_EQ(Load_SavedGames(again.p().files, "GameSave\\").size(), 2u);
 }
 
 TEST_F(SavesTest, QuickSaveAndQuickLoadByTheirKeys) {

@@ -1,8 +1,10 @@
 // The sound registry: which file each key and effect plays, and how long the game waits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
+#include "scenes/kest_introextro.h"
 #include "shell/kest_folders.h"
 #include "sound/kest_sound.h"
 #include "sound/wrel_audio.h"
@@ -115,6 +117,37 @@ TEST_F(SoundTest, AnUnknownKeyIsReportedAndStillWaitsATwiceRegisteredKeyKeepsIts
     EXPECT_NE(run.p().warnings[0].find("NoSuchSound"), std::string::npos);
     EXPECT_FALSE(audio.Add("elsewhere.wav", "twirl"));
     EXPECT_EQ(*audio.Path("Twirl"), run.game().Folders->Resources() + "FX\\Twirl.wav");
+}
+
+// A wave or a big picture that goes missing while the game runs: the game goes on without it
+// (the scene keeps its pace) and says so once, however often it is wanted.
+TEST_F(SoundTest, AFileThatVanishesWhileTheGameRunsIsOneWarningAndTheGameGoesOn) {
+    struct Device : AudioDevice {
+        void Play(const std::string& native, bool) override { played.push_back(native); }
+        void Stop() override { ++stops; }
+        std::vector<std::string> played;
+        int stops = 0;
+    } device;
+    run.p().sound.set_device(&device);
+    Wrel_Audio& audio = *run.game().Audio;
+    run.dir().WriteFile("game/Resources/FX/Twirl.wav", "RIFF");
+    audio.Play("Twirl", 0);
+    ASSERT_EQ(device.played.size(), 1u);
+    EXPECT_TRUE(run.p().warnings.empty());
+
+    std::filesystem::remove(run.dir() / "game/Resources/FX/Twirl.wav");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Run([&] { audio.Play("Twirl", 250); }).first, 250);
+    audio.Play_Loop("Twirl");
+    EXPECT_EQ(device.played.size(), 1u);
+    EXPECT_EQ(device.stops, 4);  // each still ends the sound before it
+    EXPECT_EQ(run.p().warnings, std::vector<std::string>{
+                                    "Resources\\FX\\Twirl.wav: missing; the sound is not played"});
+
+    run.p().warnings.clear();
+    for (int i = 0; i < 2; ++i) run.game().Intro->Load_Big("Big\\King.Big", 2);
+    ASSERT_EQ(run.p().warnings.size(), 1u);
+    EXPECT_NE(run.p().warnings[0].find("Big\\King.Big: missing"), std::string::npos);
+    EXPECT_EQ(run.game().Intro->BigPicture(2)[0], 0);  // drawn empty
 }
 
 }  // namespace

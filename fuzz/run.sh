@@ -1,0 +1,41 @@
+#!/bin/sh
+# Runs every fuzz target for a fixed number of executions, one after another, and prints a
+# table: target, executions, coverage, crashes. Findings go to BUILD/fuzz-artifacts/TARGET/.
+#   fuzz/run.sh BUILD_DIR RUNS [TARGET...]
+set -u
+build=$1
+runs=$2
+shift 2
+targets=${*:-"bitmaps demos boards saved_games player_files record_files map_colours pictures content_sources"}
+seeds=$build/fuzz-seeds
+corpus=$build/fuzz-corpus
+artifacts=$build/fuzz-artifacts
+logs=$build/fuzz-logs
+mkdir -p "$corpus" "$artifacts" "$logs"
+"$build/bin/vz_fuzz_seeds" "$seeds" "$build" "$(dirname "$0")/.." >/dev/null || exit 1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/lsan.supp:print_suppressions=0
+table=$(printf '%-16s %12s %9s %8s %9s\n' target executions coverage crashes seconds)
+failed=0
+for t in $targets; do
+  mkdir -p "$corpus/$t" "$artifacts/$t" "$seeds/$t"
+  before=$(ls "$artifacts/$t" | wc -l)
+  start=$(date +%s)
+  nice -n 10 "$build/bin/vz_fuzz_$t" -runs="$runs" -timeout=20 -rss_limit_mb=3072 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/$t/" "$corpus/$t" "$seeds/$t" \
+    >"$logs/$t.log" 2>&1
+  status=$?
+  seconds=$(( $(date +%s) - start ))
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$t.log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' "$logs/$t.log" | tail -1 | cut -d' ' -f2)
+  crashes=$(( $(ls "$artifacts/$t" | wc -l) - before ))
+  if [ "$status" -ne 0 ] && [ "$crashes" -eq 0 ]; then crashes="exit $status"; fi
+  [ "$crashes" != 0 ] && failed=1
+  table="$table
+$(printf '%-16s %12s %9s %8s %9s' "$t" "${execs:-?}" "${cov:-?}" "$crashes" "$seconds")"
+  echo "$t done: ${execs:-?} executions, coverage ${cov:-?}, crashes $crashes (log: $logs/$t.log)"
+done
+echo
+echo "$table"
+exit $failed

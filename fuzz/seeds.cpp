@@ -1,0 +1,141 @@
+// Writes the fuzz targets' seed corpora from our own files: the compiled resource set and
+// fixture, the scenario demos, the content sources, and a saved game made by the game itself.
+//   vz_fuzz_seeds OUT_DIR PROGRAM_DIR SOURCE_DIR
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/headless_host.h"
+#include "fuzz/targets.h"
+#include "platform/platform.h"
+#include "rules/kest_game.h"
+#include "shell/frm_main.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int written = 0;
+
+void Seed(const fs::path& out, const std::string& target, const std::string& name,
+          const std::string& bytes) {
+    fs::create_directories(out / target);
+    std::ofstream(out / target / name, std::ios::binary) << bytes;
+    ++written;
+}
+
+// Every file under `dir` whose name matches, with its path relative to `dir` made into a name.
+template <typename Fn>
+void Each(const fs::path& dir, Fn fn) {
+    if (!fs::exists(dir)) return;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) fn(e.path());
+}
+
+std::string Flat(const fs::path& p) {
+    std::string s = p.string();
+    for (char& c : s)
+        if (c == '/' || c == '$') c = '_';
+    return s;
+}
+
+// A saved game written by the game: four files of one save, as the saved-game target reads
+// them, and the two player files alone.
+void SavedGame(const fs::path& out, const std::string& fixture) {
+    const fs::path dir = fs::temp_directory_path() / "vz-fuzz-seeds";
+    fs::remove_all(dir);
+    fs::copy(fixture, dir / "game", fs::copy_options::recursive);
+    vz::PlatformConfig cfg;
+    cfg.program_folder = (dir / "game").string();
+    cfg.clock_origin_epoch_ms = 1767225600000;
+    cfg.command_line = {"/nointro"};
+    vz::Platform p(cfg);
+    vz::FrmMain frm(p);
+    vz::HeadlessHost host;
+    p.loop.set_host(&host);
+    p.main.Load();
+    p.main.set_visible(true);
+    p.main.Resize();
+    p.main.Activate();
+    for (int level = 1; level <= 4; ++level) {
+        frm.Warp(level, 2 + 11 * level, 3 + 13 * level);
+        const std::string name = "S" + std::to_string(level);
+        if (!frm.Game->Save(name)) continue;
+        const fs::path saves = dir / "game/GameSave";
+        const std::string record = Read(saves / ("$GS_" + name + "_oPlr.SAV"));
+        const std::string position = Read(saves / ("$GS_" + name + "_pData.SAV"));
+        Seed(out, "saved_games", name,
+             vz::fuzz::Join({Read(saves / ("$GP_" + name + ".BMP")),
+                             Read(saves / ("$BS_" + name + "_bStat.SAV")), position, record}));
+        Seed(out, "player_files", name, vz::fuzz::Join({record, position}));
+        if (level == 1)
+            Seed(out, "bitmaps", "saved_picture", Read(saves / ("$GP_" + name + ".BMP")));
+    }
+    p.main.Unload();
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: vz_fuzz_seeds OUT_DIR PROGRAM_DIR SOURCE_DIR\n");
+        return 64;
+    }
+    const fs::path out = argv[1], program = argv[2], source = argv[3];
+    const fs::path res = program / "Resources";
+    const std::string fixture = VZ_FUZZ_FIXTURE;
+    fs::remove_all(out);
+
+    for (const fs::path& folder : {res, fs::path(fixture) / "Resources"})
+        Each(folder, [&](const fs::path& p) {
+            const std::string name = p.filename().string();
+            const std::string ext = p.extension().string();
+            const std::string bytes = Read(p);
+            const std::string flat = Flat(fs::relative(p, folder.parent_path().parent_path()));
+            // Icon sheets and window backgrounds are large: the small pictures teach the
+            // format as well and keep the inputs short.
+            if ((ext == ".bmp" || ext == ".BMP") && bytes.size() <= 65536)
+                Seed(out, "bitmaps", flat, bytes);
+            if (ext == ".brd" || ext == ".BRD")
+                Seed(out, "boards", flat, vz::fuzz::Join({bytes, bytes + bytes + bytes + bytes}));
+            if (ext == ".DAT") {
+                const char which = name.rfind("$WinDiPa", 0) == 0  ? 0
+                                   : name.rfind("$QUES", 0) == 0   ? 1
+                                   : name.rfind("$TellMe", 0) == 0 ? 2
+                                                                   : 3;
+                Seed(out, "record_files", flat, std::string(1, which) + bytes);
+            }
+            if (ext == ".Big")
+                Seed(out, "pictures", flat, vz::fuzz::Join({bytes, Read(folder / "azaroth.ico")}));
+        });
+    for (const fs::path& folder : {program, fs::path(fixture)})
+        for (int level = 1; level <= 4; ++level) {
+            const fs::path p = folder / ("Icon2Map" + std::to_string(level) + ".txt");
+            if (fs::exists(p)) Seed(out, "map_colours", Flat(fs::relative(p, "/")), Read(p));
+        }
+    Each(source / "tests/scenarios", [&](const fs::path& p) {
+        if (p.extension() == ".demo") Seed(out, "demos", p.filename().string(), Read(p));
+    });
+    Seed(out, "demos", "help.demo", Read(source / "tools/shots/help.demo"));
+    static const char* const kKinds[] = {".board",  ".sheet",  ".pictures", ".texts",
+                                         ".sounds", ".canvas", ".icons"};
+    for (const fs::path& folder : {source / "content", source / "tests/fixtures"})
+        Each(folder, [&](const fs::path& p) {
+            for (char k = 0; k < 7; ++k)
+                if (p.extension() == kKinds[static_cast<int>(k)])
+                    Seed(out, "content_sources", Flat(fs::relative(p, source)),
+                         std::string(1, k) + Read(p));
+        });
+    SavedGame(out, fixture);
+    std::printf("%d seeds written under %s\n", written, out.c_str());
+    return 0;
+}

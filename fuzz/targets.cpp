@@ -1,0 +1,386 @@
+#include "fuzz/targets.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/demo.h"
+#include "characters/kest_oracle.h"
+#include "characters/kest_texts.h"
+#include "compile.h"
+#include "platform/bmp.h"
+#include "platform/platform.h"
+#include "platform/surface.h"
+#include "player/kest_player.h"
+#include "rules/kest_game.h"
+#include "rules/saves.h"
+#include "scenes/kest_introextro.h"
+#include "shell/frm_main.h"
+#include "support/invariants.h"
+#include "world/board_store.h"
+#include "world/kest_camera.h"
+
+namespace vz::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string& Fixture() {
+    static std::string folder;
+    return folder;
+}
+
+// Answers every box at once: OK to a notice, No to a question.
+class QuietHost : public Host {
+  public:
+    NextEvent Next(std::int64_t now, std::int64_t limit, bool) override {
+        NextEvent ev;
+        if (open_ > 0) {
+            ev.what = NextEvent::What::Input;
+            ev.time = now;
+            ev.input.kind = Input::Kind::Answer;
+            ev.input.answer = yes_no_ ? BoxAnswer::No : BoxAnswer::Ok;
+            return ev;
+        }
+        ev.what = limit == kNever ? NextEvent::What::Finished : NextEvent::What::TimeReached;
+        return ev;
+    }
+    void Present() override {}
+    void BoxOpened(const BoxRecord& box) override {
+        ++open_;
+        yes_no_ = box.buttons == BoxButtons::YesNo;
+    }
+    void BoxClosed(const BoxRecord&) override { --open_; }
+
+  private:
+    int open_ = 0;
+    bool yes_no_ = false;
+};
+
+// One game for the whole run, started in a private copy of the fixture set: each input only
+// replaces the files its reader reads.
+class Game {
+  public:
+    static Game& Get() {
+        static Game game;
+        return game;
+    }
+    Platform& p() { return *p_; }
+    FrmMain& frm() { return *frm_; }
+    Kest_Game& game() { return *frm_->Game; }
+    void Write(const std::string& rel, const std::string& bytes) {
+        const fs::path at = fs::path(folder_) / rel;
+        fs::create_directories(at.parent_path());
+        std::ofstream(at, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // Back to a playing hero on level 1 after whatever the last input did.
+    void Reset() {
+        game().End_Moment();
+        frm().Warp(1, 6, 6);
+        p().warnings.clear();
+    }
+
+  private:
+    Game() {
+        std::string tmpl = (fs::temp_directory_path() / "vz-fuzz-XXXXXX").string();
+        folder_ = std::string(::mkdtemp(tmpl.data())) + "/game";
+        fs::copy(Fixture(), folder_, fs::copy_options::recursive);
+        PlatformConfig cfg;
+        cfg.program_folder = folder_;
+        cfg.clock_origin_epoch_ms = 1767225600000;
+        cfg.command_line = {"/nointro"};
+        p_ = std::make_unique<Platform>(cfg);
+        frm_ = std::make_unique<FrmMain>(*p_);
+        p_->loop.set_host(&host_);
+        p_->main.Load();
+        p_->main.set_visible(true);
+        p_->main.Resize();
+        p_->main.Activate();
+    }
+
+    std::string folder_;
+    QuietHost host_;
+    std::unique_ptr<Platform> p_;
+    std::unique_ptr<FrmMain> frm_;
+};
+
+std::string Text(const std::uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// Windows bitmaps: icon sheets, saved pictures, window pictures. What the header check
+// accepts, the decoder reads, at the header's size.
+std::string Bitmaps(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    BmpInfo info;
+    const bool header = ReadBmpHeader(bytes, size, info, nullptr);
+    Image img;
+    std::string error;
+    const bool decoded = DecodeBmp(bytes, img, &error);
+    if (header != decoded) return "the header check and the decoder disagree";
+    if (decoded && (img.width != info.width || img.height != info.height ||
+                    img.pixels.size() != static_cast<std::size_t>(img.width) * img.height))
+        return "decoded size differs from the header";
+    if (!decoded && error.empty()) return "a refusal without a reason";
+    Surface s;
+    if (s.LoadBmp(bytes) != decoded) return "the surface and the decoder disagree";
+    return "";
+}
+
+// Demos: read, and what was read can be written out again and read back the same.
+std::string Demos(const std::uint8_t* data, std::size_t size) {
+    std::string error;
+    const std::string text = Text(data, size);
+    const auto demo = ParseDemo(text, &error);
+    if (!demo) {
+        if (error.rfind("line ", 0) != 0) return "an error without its line: " + error;
+        // A zero byte stops the reading on its own line, wherever it is.
+        const auto nul = text.find('\0');
+        const auto line =
+            std::count(text.begin(), text.begin() + static_cast<long>(std::min(nul, text.size())),
+                       '\n') +
+            1;
+        if (nul != std::string::npos && error.rfind("line " + std::to_string(line) + ":", 0) != 0)
+            return "a zero byte on line " + std::to_string(line) + " reported as " + error;
+        return "";
+    }
+    std::string again = FormatHeader(demo->header);
+    for (const auto& ev : demo->events)
+        if (ev.kind == DemoEvent::Kind::Input)
+            again += FormatEvent(ev.at.value_or(0), ev.input,
+                                 ev.list_text.empty() ? std::nullopt
+                                                      : std::optional<std::string>(ev.list_text)) +
+                     "\n";
+    if (!ParseDemo(again, &error)) return "a demo written from a read one does not read: " + error;
+    return "";
+}
+
+// Board files and board-state files, read into the store of a running game, which then draws
+// the view from them.
+std::string Boards(const std::uint8_t* data, std::size_t size) {
+    Game& g = Game::Get();
+    g.Reset();
+    const auto parts = Split(data, size, 2);
+    g.Write("Resources/Cata2.brd", parts[0]);
+    g.Write("GameSave/$BS_F_bStat.SAV", parts[1]);
+    Kest_Camera& cam = *g.game().Camera;
+    BoardStore store;
+    store.ReadBoard(g.p().files, "Resources\\Cata2.brd", 2);
+    store.LoadState(g.p().files, "GameSave\\", "F");
+    cam.Replace_Board("2", "Resources\\Cata2.brd");
+    g.frm().Warp(2, 45, 50);
+    cam.Draw_Window(g.game().Player->WX, g.game().Player->WY);
+    return test::Broken_Invariant(g.frm());
+}
+
+// A whole saved game: picture, board state and the two player files, listed in the dialog,
+// shown, loaded and played on a little.
+std::string SavedGames(const std::uint8_t* data, std::size_t size) {
+    Game& g = Game::Get();
+    g.Reset();
+    const auto parts = Split(data, size, 4);
+    g.Write("GameSave/$GP_F.BMP", parts[0]);
+    g.Write("GameSave/$BS_F_bStat.SAV", parts[1]);
+    g.Write("GameSave/$GS_F_pData.SAV", parts[2]);
+    g.Write("GameSave/$GS_F_oPlr.SAV", parts[3]);
+    Form& frm = g.p().main;
+    frm.DeliverKey(114, 0, -1);  // F3: the dialog with its list
+    ListBox& list = frm.Lsb("lsbGameSaves");
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == "F") frm.DeliverClick(list, i);
+    frm.DeliverKey(27, 0, 27);
+    g.game().Load("F");
+    if (std::string broken = test::Broken_Invariant(g.frm()); !broken.empty()) return broken;
+    static const std::int16_t kKeys[] = {38, 39, 40, 37, 'M', 27, 'V'};
+    for (std::int16_t key : kKeys) {
+        frm.DeliverKey(key, 0, -1);
+        if (std::string broken = test::Broken_Invariant(g.frm()); !broken.empty())
+            return "after a key: " + broken;
+    }
+    return "";
+}
+
+// The two player files alone, as a load and as the dialog's peek at a save's position read
+// them.
+std::string PlayerFiles(const std::uint8_t* data, std::size_t size) {
+    Game& g = Game::Get();
+    g.Reset();
+    const auto parts = Split(data, size, 2);
+    g.Write("GameSave/$GS_P_oPlr.SAV", parts[0]);
+    g.Write("GameSave/$GS_P_pData.SAV", parts[1]);
+    Kest_Player& hero = *g.game().Player;
+    std::int16_t wx = 0, wy = 0, level = 0;
+    hero.Load_PlayerSaved_Data("GameSave\\", "P", wx, wy, level);
+    if (hero.Load("GameSave\\", "P")) {
+        // The player record alone accepts what the checks of a whole load refuse; only the
+        // position must stay on the board.
+        if (hero.LX < 1 || hero.LX > 88 || hero.LY < 1 || hero.LY > 104)
+            return "a loaded position off the board";
+    }
+    return "";
+}
+
+// The record files of the resources folder: the first byte picks the file. A button file is
+// loaded and every set of it pressed from where the hero stands to press it.
+std::string RecordFiles(const std::uint8_t* data, std::size_t size) {
+    Game& g = Game::Get();
+    g.Reset();
+    if (size == 0) return "";
+    const int which = data[0] % 4;
+    const std::string bytes = Text(data + 1, size - 1);
+    Kest_Game& game = g.game();
+    Kest_Camera& cam = *game.Camera;
+    switch (which) {
+        case 0:
+            g.Write("Resources/$WinDiPa.DAT", bytes);
+            game.Oracle->Load();
+            for (const char* word : {"DEMON", "RING", "GEMS", "", "VORZAKH"}) {
+                game.Oracle->StartDialog(word);
+                for (int i = 0; i < 5; ++i) game.Oracle->Continue();
+            }
+            game.End_Moment();
+            break;
+        case 1:
+            g.Write("Resources/$QUES1.DAT", bytes);
+            cam.Questions->Load(1);
+            break;
+        case 2:
+            g.Write("Resources/$TellMe.DAT", bytes);
+            cam.Signs->Load();
+            break;
+        default: {
+            g.Write("Resources/$Traps1.DAT", bytes);
+            cam.Traps->Load(1);
+            const std::vector<Kest_Trap> traps = cam.Traps->Traps1();
+            int pressed = 0;
+            for (const Kest_Trap& t : traps) {
+                if (pressed++ == 4) break;
+                const int row = (t.Location - 1) / 104 + 1, column = (t.Location - 1) % 104 + 1;
+                if (row >= 88) continue;
+                for (std::int16_t key : {'R', 'B', 'Y'}) {
+                    g.frm().Warp(1, row + 1, column);
+                    cam.Find_Buttons(t.Location);
+                    cam.Button_Press(key);
+                    if (std::string broken = test::Broken_Invariant(g.frm()); !broken.empty())
+                        return "after a button of cell " + std::to_string(t.Location) + ": " +
+                               broken;
+                    game.Player->Str = game.Player->MaxStr;
+                    if (game.Player->Dead()) g.frm().Warp(1, 6, 6);
+                }
+            }
+            cam.Traps->Load(1);
+            break;
+        }
+    }
+    return test::Broken_Invariant(g.frm());
+}
+
+// The map-colour file of level 1, read and drawn on the map.
+std::string MapColours(const std::uint8_t* data, std::size_t size) {
+    Game& g = Game::Get();
+    g.Reset();
+    g.Write("Icon2Map1.txt", Text(data, size));
+    g.game().Load_Icons2Map(1);
+    g.game().DrawMap();
+    g.game().HideMap();
+    return "";
+}
+
+// Big pictures and the lava pattern, loaded and drawn.
+std::string Pictures(const std::uint8_t* data, std::size_t size) {
+    Game& g = Game::Get();
+    g.Reset();
+    const auto parts = Split(data, size, 2);
+    g.Write("Resources/Big/King.Big", parts[0]);
+    g.Write("Resources/azaroth.ico", parts[1]);
+    Kest_IntroExtro& intro = *g.game().Intro;
+    intro.Load_Big("Big\\King.Big", 2);
+    intro.Draw_BigTo("picInterface", 40, 40, 2);
+    g.game().Azaroth_InLava(64, 48);
+    return "";
+}
+
+// The content compiler's source readers: the first byte picks the kind of source.
+std::string ContentSources(const std::uint8_t* data, std::size_t size) {
+    static const char* const kKinds[] = {".board",  ".sheet",  ".pictures", ".texts",
+                                         ".sounds", ".canvas", ".icons"};
+    if (size == 0) return "";
+    const std::string ext = kKinds[data[0] % 7];
+    const contentc::Source src("fuzz" + ext, Text(data + 1, size - 1));
+    // An include names a small icon source of its own.
+    const contentc::IncludeLoader load = [](const contentc::Source& from, int line,
+                                            const std::string& name) {
+        if (name.size() > 64) from.fail(line, "no such file");
+        return contentc::Source(name, "icon 1\npixels 0 0 1\n0\nend\n");
+    };
+    try {
+        contentc::compileSource(src, ext == ".icons" ? ".sheet" : ext, load);
+    } catch (const contentc::SourceError& e) {
+        if (e.line() < 1) return std::string("an error without a line: ") + e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+std::vector<std::string> Split(const std::uint8_t* data, std::size_t size, std::size_t parts) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < parts; ++i) {
+        std::size_t n = 0;
+        if (size - at >= 4) {
+            n = data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) |
+                (static_cast<std::size_t>(data[at + 3]) << 24);
+            at += 4;
+        } else {
+            at = size;
+        }
+        n = std::min(n, size - at);
+        out.emplace_back(reinterpret_cast<const char*>(data + at), n);
+        at += n;
+    }
+    out.emplace_back(reinterpret_cast<const char*>(data + at), size - at);
+    return out;
+}
+
+std::string Join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i + 1 < parts.size()) {
+            const std::size_t n = parts[i].size();
+            for (int b = 0; b < 4; ++b) out += static_cast<char>((n >> (8 * b)) & 0xFF);
+        }
+        out += parts[i];
+    }
+    return out;
+}
+
+void Set_Fixture_Folder(const std::string& folder) {
+    Fixture() = folder;
+}
+
+const std::vector<Target>& Targets() {
+    static const std::vector<Target> kTargets = {
+        {"bitmaps", Bitmaps},
+        {"demos", Demos},
+        {"boards", Boards},
+        {"saved_games", SavedGames},
+        {"player_files", PlayerFiles},
+        {"record_files", RecordFiles},
+        {"map_colours", MapColours},
+        {"pictures", Pictures},
+        {"content_sources", ContentSources},
+    };
+    return kTargets;
+}
+
+const Target* Find(const std::string& name) {
+    for (const auto& t : Targets())
+        if (name == t.name) return &t;
+    return nullptr;
+}
+
+}  // namespace vz::fuzz
