@@ -5,7 +5,6 @@
 #   make screenshots       build, then write review pictures into screenshots/
 #   make package           build, then a Debian package of the installed game into build/
 #   make fuzz [FUZZ_RUNS=N] [FUZZ_TARGETS=...]  every reader under libFuzzer (clang), N runs each
-#   make monkey [EVENTS=N] [SEED=S]  the seeded monkey for N events under ASan+UBSan
 
 DEPS := cmake g++ make qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
         desktop-file-utils appstream
@@ -13,7 +12,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 LSAN := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=$(LSAN)
 
-.PHONY: play test bench deps build build-asan screenshots package fuzz monkey
+.PHONY: play test bench deps build build-asan screenshots package fuzz
 
 deps:
 	@missing=""; \

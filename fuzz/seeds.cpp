@@ -52,6 +52,7 @@ std::string Flat(const fs::path& p) {
 void SavedGame(const fs::path& out, const std::string& fixture) {
     const fs::path dir = fs::temp_directory_path() / "vz-fuzz-seeds";
     fs::remove_all(dir);
+    fs::create_directories(dir);
     fs::copy(fixture, dir / "game", fs::copy_options::recursive);
     vz::PlatformConfig cfg;
     cfg.program_folder = (dir / "game").string();
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vz_fuzz_seeds OUT_DIR PROGRAM_DIR SOURCE_DIR\n");
         return 64;
     }
-    const fs::path out = argv[1], program = argv[2], source = argv[3];
+    const fs::path out = fs::absolute(argv[1]), program = fs::absolute(argv[2]),
+                   source = fs::absolute(argv[3]);
     const fs::path res = program / "Resources";
     const std::string fixture = VZ_FUZZ_FIXTURE;
     fs::remove_all(out);
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
             const std::string name = p.filename().string();
             const std::string ext = p.extension().string();
             const std::string bytes = Read(p);
-            const std::string flat = Flat(fs::relative(p, folder.parent_path().parent_path()));
+            const std::string flat =
+                (folder == res ? "shipped_" : "fixture_") + Flat(p.lexically_relative(folder));
             // Icon sheets and window backgrounds are large: the small pictures teach the
             // format as well and keep the inputs short.
             if ((ext == ".bmp" || ext == ".BMP") && bytes.size() <= 65536)
@@ -120,7 +123,10 @@ int main(int argc, char** argv) {
     for (const fs::path& folder : {program, fs::path(fixture)})
         for (int level = 1; level <= 4; ++level) {
             const fs::path p = folder / ("Icon2Map" + std::to_string(level) + ".txt");
-            if (fs::exists(p)) Seed(out, "map_colours", Flat(fs::relative(p, "/")), Read(p));
+            if (fs::exists(p))
+                Seed(out, "map_colours",
+                     (folder == program ? "shipped_" : "fixture_") + p.filename().string(),
+                     Read(p));
         }
     Each(source / "tests/scenarios", [&](const fs::path& p) {
         if (p.extension() == ".demo") Seed(out, "demos", p.filename().string(), Read(p));
@@ -132,7 +138,7 @@ int main(int argc, char** argv) {
         Each(folder, [&](const fs::path& p) {
             for (char k = 0; k < 7; ++k)
                 if (p.extension() == kKinds[static_cast<int>(k)])
-                    Seed(out, "content_sources", Flat(fs::relative(p, source)),
+                    Seed(out, "content_sources", Flat(p.lexically_relative(source)),
                          std::string(1, k) + Read(p));
         });
     SavedGame(out, fixture);

@@ -79,15 +79,30 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         cam.Set_Caption(" ", true, kRed);
         return;
     }
-    if (key == kF3) {
+    // Each input mode holds the keys alone. While the Oracle, a person or a question speaks,
+    // the keys that open a mode of their own (the dialog, the map, a command waiting for its
+    // direction) are not taken as such; opening the dialog drops a command that was waiting
+    // for its direction (a button choice ends by any key that is not a button).
+    const bool talking = g.Oracle->AtOracle || g.Actor->DialogOpen() || g.Actor->More() ||
+                         frm.Tmr("tmrBlink").enabled() || frm.Fra("fraQuestion").visible();
+    const bool dialog = frm.Fra("fraLoadSaveGame").visible();
+    auto disarm = [&cam] {
+        cam.AttackMode = false;
+        cam.HammerMode = false;
+        cam.ProjectileMode = false;
+        cam.ExamineMode = false;
+    };
+    if (key == kF3 && !talking) {
         if (g.Villain->OnScreen() && !hero.Dead()) {
             cam.Set_Caption("You cannot load or save during battle!", true, kRed);
             return;
         }
+        disarm();
         frm.Fra("fraLoadSaveGame").set_visible(true);
         Fill_SavedGames_List();
     }
-    if (key == kF4) {
+    if (key == kF4 && !talking) {
+        disarm();
         // Shown first, so the filled list can take the focus.
         frm.Fra("fraLoadSaveGame").set_visible(true);
         Fill_SavedGames_List();
@@ -104,7 +119,8 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
     if (g.GameOver || hero.Dead()) return;
 
     PictureBox& map = frm.Pic("picMap");
-    if (key == 'M') {
+    const bool armed = cam.AttackMode || cam.HammerMode || cam.ProjectileMode || cam.ExamineMode;
+    if (key == 'M' && !talking && !dialog && !armed && !cam.ButtonMode) {
         if (g.Villain->OnScreen()) {
             cam.Set_Caption("You cannot view the map in battle!", true, kRed);
         } else if ((hero.Get_MapCode() & hero.Get_MapLevel()) == hero.Get_MapLevel()) {
@@ -132,24 +148,29 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         }
         return;
     }
-    if (key == 'A' && hero.Get_Inventory(7) == "*") {
+    const bool can_arm = !talking && !dialog;
+    if (key == 'A' && hero.Get_Inventory(7) == "*" && can_arm) {
         cam.Set_Caption("Attack with Sword: Direction ?", true, 0);
+        disarm();
         cam.AttackMode = true;
         return;
     }
     if (key == 'V') hero.Drink_Vial();
-    if (key == 'H' && hero.Get_Inventory(43) == "*") {
+    if (key == 'H' && hero.Get_Inventory(43) == "*" && can_arm) {
         cam.Set_Caption("Use Hammer: Direction ?", true, 0);
+        disarm();
         cam.HammerMode = true;
         return;
     }
-    if (key == 'W') {
+    if (key == 'W' && can_arm) {
         cam.Set_Caption("Wave Wand: Direction ?", true, 0);
+        disarm();
         cam.ProjectileMode = true;
         return;
     }
-    if (key == 'E') {
+    if (key == 'E' && can_arm) {
         cam.Set_Caption("Examine: Direction ?", true, 0);
+        disarm();
         cam.ExamineMode = true;
         return;
     }
