@@ -19,6 +19,7 @@
 #include "rules/saves.h"
 #include "scenes/kest_introextro.h"
 #include "shell/frm_main.h"
+#include "support/answering_host.h"
 #include "support/invariants.h"
 #include "world/board_store.h"
 #include "world/kest_camera.h"
@@ -32,33 +33,6 @@ std::string& Fixture() {
     static std::string folder;
     return folder;
 }
-
-// Answers every box at once: OK to a notice, No to a question.
-class QuietHost : public Host {
-  public:
-    NextEvent Next(std::int64_t now, std::int64_t limit, bool) override {
-        NextEvent ev;
-        if (open_ > 0) {
-            ev.what = NextEvent::What::Input;
-            ev.time = now;
-            ev.input.kind = Input::Kind::Answer;
-            ev.input.answer = yes_no_ ? BoxAnswer::No : BoxAnswer::Ok;
-            return ev;
-        }
-        ev.what = limit == kNever ? NextEvent::What::Finished : NextEvent::What::TimeReached;
-        return ev;
-    }
-    void Present() override {}
-    void BoxOpened(const BoxRecord& box) override {
-        ++open_;
-        yes_no_ = box.buttons == BoxButtons::YesNo;
-    }
-    void BoxClosed(const BoxRecord&) override { --open_; }
-
-  private:
-    int open_ = 0;
-    bool yes_no_ = false;
-};
 
 // One game for the whole run, started in a private copy of the fixture set: each input only
 // replaces the files its reader reads.
@@ -102,7 +76,7 @@ class Game {
     }
 
     std::string folder_;
-    QuietHost host_;
+    test::AnsweringHost host_;
     std::unique_ptr<Platform> p_;
     std::unique_ptr<FrmMain> frm_;
 };

@@ -132,9 +132,11 @@ bool FileSystem::Delete(const std::string& path) {
     return false;
 }
 
-bool FileSystem::Rename(const std::string& from, const std::string& to) {
-    const auto src = NativePath(from);
-    const auto dst = NativePath(to);
+// Both names allowed and the source a file: what a rename and a link need first.
+bool FileSystem::FileToName(const std::string& from, const std::string& to,
+                            std::optional<std::string>& src, std::optional<std::string>& dst) {
+    src = NativePath(from);
+    dst = NativePath(to);
     struct stat st;
     if (!src || !dst) {
         last_error_ = "the name is not allowed";
@@ -144,6 +146,13 @@ bool FileSystem::Rename(const std::string& from, const std::string& to) {
         last_error_ = "the file is missing";
         return false;
     }
+    return true;
+}
+
+bool FileSystem::Rename(const std::string& from, const std::string& to) {
+    std::optional<std::string> src, dst;
+    if (!FileToName(from, to, src, dst)) return false;
+    struct stat st;
     if (StatPath(*dst, st) && !S_ISREG(st.st_mode)) {
         last_error_ = "a folder stands in the way";
         return false;
@@ -158,18 +167,10 @@ bool FileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 bool FileSystem::Link(const std::string& from, const std::string& to) {
-    const auto src = NativePath(from);
-    const auto dst = NativePath(to);
-    struct stat st;
-    if (!src || !dst) {
-        last_error_ = "the name is not allowed";
-        return false;
-    }
-    if (!StatPath(*src, st) || !S_ISREG(st.st_mode)) {
-        last_error_ = "the file is missing";
-        return false;
-    }
+    std::optional<std::string> src, dst;
+    if (!FileToName(from, to, src, dst)) return false;
     if (!Allowed("link", *dst)) return false;
+    struct stat st;
     if (StatPath(*dst, st)) ::unlink(dst->c_str());
     if (::link(src->c_str(), dst->c_str()) == 0) {
         last_error_.clear();

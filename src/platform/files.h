@@ -70,6 +70,8 @@ class FileSystem {
     static bool MakeNativeFolders(const std::string& native_dir);
 
   private:
+    bool FileToName(const std::string& from, const std::string& to, std::optional<std::string>& src,
+                    std::optional<std::string>& dst);
     // Asks `before_change`; false (with `last_error` set) when the step is refused.
     bool Allowed(const char* step, const std::string& native);
     std::optional<std::vector<std::string>> Split(const std::string& path) const;

@@ -5,42 +5,16 @@
 #include <cstdio>
 
 #include "player/kest_player.h"
+#include "support/answering_host.h"
 #include "support/game_run.h"
 #include "world/kest_camera.h"
 
 namespace vz {
 namespace {
 
-// Answers every box at once (No to a question, OK to a notice) and lets waits run out.
-class AnsweringHost : public Host {
-  public:
-    NextEvent Next(std::int64_t now, std::int64_t limit, bool) override {
-        NextEvent ev;
-        if (open_ > 0) {
-            ev.what = NextEvent::What::Input;
-            ev.time = now;
-            ev.input.kind = Input::Kind::Answer;
-            ev.input.answer = yes_no_ ? BoxAnswer::No : BoxAnswer::Ok;
-            return ev;
-        }
-        ev.what = limit == kNever ? NextEvent::What::Finished : NextEvent::What::TimeReached;
-        return ev;
-    }
-    void Present() override {}
-    void BoxOpened(const BoxRecord& box) override {
-        ++open_;
-        yes_no_ = box.buttons == BoxButtons::YesNo;
-    }
-    void BoxClosed(const BoxRecord&) override { --open_; }
-
-  private:
-    int open_ = 0;
-    bool yes_no_ = false;
-};
-
 TEST(Chaos, RandomKeysOnEveryLevelKeepTheHeroOnTheBoard) {
     test::GameRun run;
-    AnsweringHost host;
+    test::AnsweringHost host;
     run.p().loop.set_host(&host);
     run.Start();
     Form& frm = run.p().main;
