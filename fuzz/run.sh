@@ -13,6 +13,9 @@ artifacts=$build/fuzz-artifacts
 logs=$build/fuzz-logs
 mkdir -p "$corpus" "$artifacts" "$logs"
 "$build/bin/vz_fuzz_seeds" "$seeds" "$build" "$(dirname "$0")/.." >/dev/null || exit 1
+# The targets write their inputs as files: in memory where the system offers it, as writes
+# to a disk cost more than most inputs' runs.
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/lsan.supp:print_suppressions=0
@@ -22,7 +25,14 @@ for t in $targets; do
   mkdir -p "$corpus/$t" "$artifacts/$t" "$seeds/$t"
   before=$(ls "$artifacts/$t" | wc -l)
   start=$(date +%s)
-  nice -n 10 "$build/bin/vz_fuzz_$t" -runs="$runs" -timeout=20 -rss_limit_mb=3072 \
+  # The targets that drive one long-lived game skip the leak check after each input: the game
+  # keeps what it loaded, and scanning its whole heap every time halves their speed. Leaks
+  # still show at the end of the run, and a growing one hits the memory limit.
+  case $t in
+    bitmaps|demos|content_sources) leaks=1 ;;
+    *) leaks=0 ;;
+  esac
+  nice -n 10 "$build/bin/vz_fuzz_$t" -runs="$runs" -timeout=20 -rss_limit_mb=3072 -detect_leaks=$leaks \
     -print_final_stats=1 -artifact_prefix="$artifacts/$t/" "$corpus/$t" "$seeds/$t" \
     >"$logs/$t.log" 2>&1
   status=$?

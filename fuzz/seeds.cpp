@@ -25,6 +25,34 @@ std::string Read(const fs::path& p) {
 
 int written = 0;
 
+// Larger pictures take the same ways through the decoder, only slower.
+constexpr std::size_t kLargestBitmap = 16384;
+constexpr std::size_t kLargestSource = 16384;
+
+// A 3 x 2 bitmap of the given depth, bottom-up or top-down, palette for 8 bits, bit fields
+// for 32: the ways our own pictures (all 24-bit) never take.
+std::string SmallBitmap(int bpp, bool top_down, bool bitfields) {
+    const int w = 3, h = 2;
+    const int stride = ((w * bpp + 31) / 32) * 4;
+    const int palette = bpp == 8 ? 256 * 4 : 0;
+    const int masks = bitfields ? 12 : 0;
+    const int offset = 14 + 40 + masks + palette;
+    const int size = offset + stride * h;
+    std::string b;
+    auto u16 = [&](int v) {
+        b += static_cast<char>(v & 0xFF), b += static_cast<char>(v >> 8 & 0xFF);
+    };
+    auto u32 = [&](int v) { u16(v & 0xFFFF), u16(v >> 16 & 0xFFFF); };
+    b += "BM";
+    u32(size), u32(0), u32(offset);
+    u32(40), u32(w), u32(top_down ? -h : h), u16(1), u16(bpp), u32(bitfields ? 3 : 0);
+    u32(stride * h), u32(2835), u32(2835), u32(bpp == 8 ? 256 : 0), u32(0);
+    if (bitfields) u32(0x00FF0000), u32(0x0000FF00), u32(0x000000FF);
+    for (int i = 0; i < palette / 4; ++i) u32(i * 0x010101);
+    for (int i = 0; i < stride * h; ++i) b += static_cast<char>(i * 37 & 0xFF);
+    return b;
+}
+
 void Seed(const fs::path& out, const std::string& target, const std::string& name,
           const std::string& bytes) {
     fs::create_directories(out / target);
@@ -73,12 +101,12 @@ void SavedGame(const fs::path& out, const std::string& fixture) {
         const fs::path saves = dir / "game/GameSave";
         const std::string record = Read(saves / ("$GS_" + name + "_oPlr.SAV"));
         const std::string position = Read(saves / ("$GS_" + name + "_pData.SAV"));
+        // The save's picture is the view, 330 KB: a small one shows in the dialog as well and
+        // keeps each input quick (the bitmaps target reads pictures of every size).
         Seed(out, "saved_games", name,
-             vz::fuzz::Join({Read(saves / ("$GP_" + name + ".BMP")),
+             vz::fuzz::Join({SmallBitmap(24, false, false),
                              Read(saves / ("$BS_" + name + "_bStat.SAV")), position, record}));
         Seed(out, "player_files", name, vz::fuzz::Join({record, position}));
-        if (level == 1)
-            Seed(out, "bitmaps", "saved_picture", Read(saves / ("$GP_" + name + ".BMP")));
     }
     p.main.Unload();
     fs::remove_all(dir);
@@ -106,7 +134,7 @@ int main(int argc, char** argv) {
                 (folder == res ? "shipped_" : "fixture_") + Flat(p.lexically_relative(folder));
             // Icon sheets and window backgrounds are large: the small pictures teach the
             // format as well and keep the inputs short.
-            if ((ext == ".bmp" || ext == ".BMP") && bytes.size() <= 65536)
+            if ((ext == ".bmp" || ext == ".BMP") && bytes.size() <= kLargestBitmap)
                 Seed(out, "bitmaps", flat, bytes);
             if (ext == ".brd" || ext == ".BRD")
                 Seed(out, "boards", flat, vz::fuzz::Join({bytes, bytes + bytes + bytes + bytes}));
@@ -120,6 +148,10 @@ int main(int argc, char** argv) {
             if (ext == ".Big")
                 Seed(out, "pictures", flat, vz::fuzz::Join({bytes, Read(folder / "azaroth.ico")}));
         });
+    Seed(out, "bitmaps", "small8", SmallBitmap(8, false, false));
+    Seed(out, "bitmaps", "small8_top_down", SmallBitmap(8, true, false));
+    Seed(out, "bitmaps", "small32", SmallBitmap(32, false, false));
+    Seed(out, "bitmaps", "small32_fields", SmallBitmap(32, true, true));
     for (const fs::path& folder : {program, fs::path(fixture)})
         for (int level = 1; level <= 4; ++level) {
             const fs::path p = folder / ("Icon2Map" + std::to_string(level) + ".txt");
@@ -136,6 +168,8 @@ int main(int argc, char** argv) {
                                          ".sounds", ".canvas", ".icons"};
     for (const fs::path& folder : {source / "content", source / "tests/fixtures"})
         Each(folder, [&](const fs::path& p) {
+            // A whole level's board source is 100 KB of the same few lines.
+            if (fs::file_size(p) > kLargestSource) return;
             for (char k = 0; k < 7; ++k)
                 if (p.extension() == kKinds[static_cast<int>(k)])
                     Seed(out, "content_sources", Flat(p.lexically_relative(source)),

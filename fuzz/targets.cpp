@@ -48,12 +48,18 @@ class Game {
     void Write(const std::string& rel, const std::string& bytes) {
         const fs::path at = fs::path(folder_) / rel;
         fs::create_directories(at.parent_path());
-        std::ofstream(at, std::ios::binary | std::ios::trunc) << bytes;
+        // A new file rather than a truncated one: ext4 flushes a file truncated and rewritten
+        // at its close, which costs more than the whole input's run.
+        std::error_code ignored;
+        fs::remove(at, ignored);
+        std::ofstream(at, std::ios::binary) << bytes;
     }
     // Back to a playing hero on level 1 after whatever the last input did.
     void Reset() {
         game().End_Moment();
-        frm().Warp(1, 6, 6);
+        // A warp redraws the view: most inputs leave the hero where he was.
+        const Kest_Player& hero = *game().Player;
+        if (hero.Level() != 1 || hero.LX != 6 || hero.LY != 6 || hero.Dead()) frm().Warp(1, 6, 6);
         p().warnings.clear();
     }
 
@@ -235,7 +241,10 @@ std::string RecordFiles(const std::uint8_t* data, std::size_t size) {
                 const int row = (t.Location - 1) / 104 + 1, column = (t.Location - 1) % 104 + 1;
                 if (row >= 88) continue;
                 for (std::int16_t key : {'R', 'B', 'Y'}) {
-                    g.frm().Warp(1, row + 1, column);
+                    // A warp redraws the view: only when a button moved him.
+                    const Kest_Player& hero = *game.Player;
+                    if (hero.Level() != 1 || hero.LX != row + 1 || hero.LY != column)
+                        g.frm().Warp(1, row + 1, column);
                     cam.Find_Buttons(t.Location);
                     cam.Button_Press(key);
                     if (std::string broken = test::Broken_Invariant(g.frm()); !broken.empty())
@@ -252,14 +261,14 @@ std::string RecordFiles(const std::uint8_t* data, std::size_t size) {
     return test::Broken_Invariant(g.frm());
 }
 
-// The map-colour file of level 1, read and drawn on the map.
+// The map-colour file of level 1, read, and every tile code's square coloured from it as the
+// map draws it (painting all 9,152 squares would cost twenty times the reading).
 std::string MapColours(const std::uint8_t* data, std::size_t size) {
     Game& g = Game::Get();
     g.Reset();
     g.Write("Icon2Map1.txt", Text(data, size));
     g.game().Load_Icons2Map(1);
-    g.game().DrawMap();
-    g.game().HideMap();
+    for (int code = -1; code <= 256; ++code) g.game().Map_Colour(code);
     return "";
 }
 

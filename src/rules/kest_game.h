@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/color.h"
 #include "platform/json.h"
 
 namespace vz {
@@ -63,6 +64,7 @@ class Kest_Game {
 
     // The level map.
     void DrawMap();
+    Rgb Map_Colour(int code) const;  // a tile code's square on the map
     void ShowMap();
     void HideMap();
     void MapBlink();

@@ -192,24 +192,36 @@ void Kest_Game::Fire_Wand(const std::string& sDirection) {
 // ----------------------------------------------------------------------------------------
 // The level map: one 4 x 4 square per cell on picMap, the hero's square blinking.
 
+Rgb Kest_Game::Map_Colour(int code) const {
+    int colour = code;  // no entry: the code itself, black above 15
+    if (auto it = Icons2Map->find("ICM_" + std::to_string(code)); it != Icons2Map->end())
+        colour = std::atoi(it->second.c_str());
+    return Palette_Color(colour);
+}
+
 void Kest_Game::DrawMap() {
     map_blink_x_ = map_blink_y_ = 0;
     const Kest_Player& hero = *Player;
     Kest_Camera& cam = *Camera;
+    Control* ctl = P.main.Find("picMap");
+    if (!ctl || ctl->kind() != ControlKind::Picture) return;
+    auto& pic = static_cast<PictureBox&>(*ctl);
+    // 9,152 squares share a few dozen codes: each code's colour is looked up once.
+    std::map<int, Rgb> colours;
     for (int c = 1; c <= 104; ++c) {
         for (int r = 1; r <= 88; ++r) {
             const int code =
                 cam.Get_Location(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c), 0);
-            int colour = code;  // no entry: the code itself, black above 15
-            if (auto it = Icons2Map->find("ICM_" + std::to_string(code)); it != Icons2Map->end())
-                colour = std::atoi(it->second.c_str());
+            auto known = colours.find(code);
+            if (known == colours.end()) known = colours.emplace(code, Map_Colour(code)).first;
             if (r == hero.LX && c == hero.LY) {
                 map_blink_x_ = static_cast<std::int16_t>(4 * c);
                 map_blink_y_ = static_cast<std::int16_t>(4 * r);
             }
-            cam.Pixel_Draw("picMap", 4 * c, 4 * r, colour);
+            pic.surface().FillRect(4 * c, 4 * r, 4, 4, known->second);
         }
     }
+    pic.Refresh();
     P.main.Tmr("tmrMapBlink").set_enabled(true);
 }
 
