@@ -127,6 +127,9 @@ std::string Demos(const std::uint8_t* data, std::size_t size) {
             return "a zero byte on line " + std::to_string(line) + " reported as " + error;
         return "";
     }
+    // A repeat count expands into as many events (up to the reader's limit): writing a million
+    // of them out again proves no more than a thousand, and takes seconds.
+    if (demo->events.size() > 10000) return "";
     std::string again = FormatHeader(demo->header);
     for (const auto& ev : demo->events)
         if (ev.kind == DemoEvent::Kind::Input)
