@@ -41,7 +41,10 @@ constexpr SymbolKey kSymbols[] = {{189, '-', '_'},  {187, '=', '+'},  {219, '[',
                                   {191, '/', '?'},  {192, '`', '~'}};
 constexpr char kShiftedDigits[] = ")!@#$%^&*(";
 
-constexpr std::size_t kMaxEvents = 5'000'000;
+// Far beyond any recorded game (an hour's play is some tens of thousands), and the most a
+// few repeat counts may spread into memory (an event takes about 256 bytes).
+constexpr std::size_t kMaxEvents = 500'000;
+constexpr const char* kTooMany = "too many events: a demo holds at most 500000";
 
 bool ParseInt(const std::string& s, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
     if (s.empty() || s.size() > 15) return false;
@@ -353,7 +356,7 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
             if (shift_n) in->shift = static_cast<std::int16_t>(*shift_n);
             ev.input = *in;
             for (std::int64_t r = 0; r < repeat; ++r) {
-                if (!push(ev)) return fail("too many events");
+                if (!push(ev)) return fail(kTooMany);
                 ev.at.reset();  // the repeats follow as soon as the game is idle
             }
         } else if (verb == "type") {
@@ -365,7 +368,7 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
                 if (!in) return fail("the text has a control character");
                 ev.input = *in;
                 ev.type = true;
-                if (!push(ev)) return fail("too many events");
+                if (!push(ev)) return fail(kTooMany);
                 ev.at.reset();
             }
         } else if (verb == "click" || verb == "dblclick" || verb == "focus") {
@@ -390,7 +393,7 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
                     return fail("a list line is #INDEX or \"TEXT\"");
                 }
             }
-            if (!push(ev)) return fail("too many events");
+            if (!push(ev)) return fail(kTooMany);
         } else if (verb == "answer") {
             ev.input.kind = Input::Kind::Answer;
             const std::string a = args.size() == 1 ? args[0].text : "";
@@ -399,13 +402,13 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
                               : a == "OK" ? BoxAnswer::Ok
                                           : BoxAnswer::None;
             if (ev.input.answer == BoxAnswer::None) return fail("expected answer Yes, No or OK");
-            if (!push(ev)) return fail("too many events");
+            if (!push(ev)) return fail(kTooMany);
         } else if (verb == "wait") {
             if (args.size() != 1 || !ParseInt(args[0].text, 0, 1'000'000'000, v))
                 return fail("expected wait MILLISECONDS");
             ev.kind = DemoEvent::Kind::Wait;
             ev.wait_ms = v;
-            if (!push(ev)) return fail("too many events");
+            if (!push(ev)) return fail(kTooMany);
         } else if (verb == "dump" || verb == "shot") {
             const bool shot = verb == "shot";
             if (args.empty() || args.size() > (shot ? 2u : 1u))
@@ -417,7 +420,7 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
                     return fail("a shot is of frmMain or frmHelp");
                 ev.window = args[1].text;
             }
-            if (!push(ev)) return fail("too many events");
+            if (!push(ev)) return fail(kTooMany);
         } else if (verb == "walk") {
             int row = 0, column = 0;
             char extra = 0;
@@ -428,11 +431,11 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
             if (ev.at) return fail("a walk goes in when the game is idle: it takes no time");
             ev.kind = DemoEvent::Kind::Walk;
             ev.cell = {row, column};
-            if (!push(ev)) return fail("too many events");
+            if (!push(ev)) return fail(kTooMany);
         } else if (verb == "activate" || verb == "close") {
             if (!args.empty()) return fail(verb + " takes nothing after it");
             ev.input.kind = verb == "activate" ? Input::Kind::Activate : Input::Kind::Close;
-            if (!push(ev)) return fail("too many events");
+            if (!push(ev)) return fail(kTooMany);
         } else {
             return fail("\"" + verb +
                         "\" is not an event (key, type, click, dblclick, focus, "

@@ -92,6 +92,10 @@ TEST(DemoText, MistakesNameTheirLine) {
         {"vorzakh-demo 1\nwalk 89,1\n", "line 2: expected walk ROW,COLUMN"},
         {"vorzakh-demo 1\nwalk 3\n", "line 2: expected walk ROW,COLUMN"},
         {"vorzakh-demo 1\n@5 walk 3,3\n", "line 2: a walk goes in when the game is idle"},
+        // A few short lines may not spread into unbounded memory: the 500,001st event is refused.
+        {"vorzakh-demo 1\nkey Up x100000\nkey Up x100000\nkey Up x100000\nkey Up x100000\n"
+         "key Up x100000\nkey Up x1\n",
+         "line 7: too many events"},
     };
     for (const auto& c : cases) {
         std::string error;
