@@ -112,6 +112,26 @@ void SavedGame(const fs::path& out, const std::string& fixture) {
     fs::remove_all(dir);
 }
 
+// A window canvas at an eighth of its size: painting a whole window's borders for every
+// input would spend the run in the painting, not the reading.
+std::string SmallCanvas(const std::string& text) {
+    std::istringstream in(text);
+    std::string out, line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string verb, file;
+        int w = 0, h = 0;
+        if (words >> verb >> file >> w >> h && verb == "canvas") {
+            std::string rest;
+            std::getline(words, rest);
+            line = verb + " " + file + " " + std::to_string(w / 8) + " " + std::to_string(h / 8) +
+                   rest;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +193,8 @@ int main(int argc, char** argv) {
             for (char k = 0; k < 7; ++k)
                 if (p.extension() == kKinds[static_cast<int>(k)])
                     Seed(out, "content_sources", Flat(p.lexically_relative(source)),
-                         std::string(1, k) + Read(p));
+                         std::string(1, k) +
+                             (p.extension() == ".canvas" ? SmallCanvas(Read(p)) : Read(p)));
         });
     SavedGame(out, fixture);
     std::printf("%d seeds written under %s\n", written, out.c_str());
