@@ -58,9 +58,10 @@ std::string Check_Position(const std::vector<std::uint8_t>& b) {
 
 std::string Check_Record(const std::vector<std::uint8_t>& b) {
     const int max_str = Get16(b, 0), str = Get16(b, 2), money = Get16(b, 4), vials = Get16(b, 6);
-    if (!Between(max_str, 1, 9999) || !Between(str, 1, 9999))
+    // The game never saves more strength than his most, nor more than 9,999 coins.
+    if (!Between(max_str, 1, 9999) || !Between(str, 1, max_str))
         return "the hero's strength is impossible";
-    if (money < 0 || vials < 0) return "the hero's coins or vials are impossible";
+    if (!Between(money, 0, 9999) || vials < 0) return "the hero's coins or vials are impossible";
     for (std::size_t slot = 0; slot < 50; ++slot) {
         const int c = b[8 + slot];
         const bool ok = slot == 28 ? (c == '?' || Between(c, 64, 79)) : Between(c, 32, 126);

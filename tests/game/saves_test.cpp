@@ -280,6 +280,8 @@ TEST_F(SavesTest, ADamagedOrMissingSaveIsRefusedAndTheRunningGameIsUntouched) {
         {"view between screens", rec, with16(with16(pos, 0, 15), 6, 21), boards, "whole screen"},
         {"no such level", rec, with16(pos, 12, 5), boards, "no level 5"},
         {"dead hero", with16(rec, 2, 0), pos, boards, "strength"},
+        {"strength above his most", with16(with16(rec, 0, 500), 2, 999), pos, boards, "strength"},
+        {"more than 9999 coins", with16(rec, 4, 10000), pos, boards, "coins"},
         {"bad map mask",
          [&] {
              std::string r = rec;
