@@ -277,10 +277,9 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
     frm.NoIntro = warp.has_value();
     p.main.Load();
     if (!p.loop.quitting()) {
-        host.ShowMain();
+        // The window comes on the screen with the first view drawn, when the game first waits.
+        host.ShowMainWhenDrawn();
         p.main.Resize();
-        // The first activation comes once the window is on screen.
-        QCoreApplication::processEvents();
         p.main.Activate();
         if (warp) frm.Warp(warp->level, warp->row, warp->column);
         if (demo) ApplyHero(frm, demo->header.hero);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPalette>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -155,7 +156,7 @@ int VirtualKey(int k, Qt::KeyboardModifiers mods) {
     }
 }
 
-FormWidget::FormWidget(Form& form, QtHost& host, QImage background, int scale)
+FormWidget::FormWidget(Form& form, QtHost& host, WindowPicture background, int scale)
     : form_(form),
       host_(host),
       background_(std::move(background)),
@@ -163,6 +164,17 @@ FormWidget::FormWidget(Form& form, QtHost& host, QImage background, int scale)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window looks the same active or not: Qt repaints all of a window whose palette
+    // differs between the two whenever it is activated, and a whole repaint at scale 2 costs
+    // more than the start-up's own drawing.
+    QPalette same = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        const QColor c = same.color(QPalette::Active, r);
+        same.setColor(QPalette::Active, r, c);  // set, so the style's polish keeps it
+        same.setColor(QPalette::Inactive, r, c);
+    }
+    setPalette(same);
     for (const auto& c : form.controls()) {
         auto* box = dynamic_cast<TextBox*>(c.get());
         if (!box) continue;
@@ -180,12 +192,16 @@ FormWidget::FormWidget(Form& form, QtHost& host, QImage background, int scale)
 
 void FormWidget::Relayout() {
     const double dpr = devicePixelRatioF();
+    const int was_scale = device_scale_;
+    const QPointF was_offset = offset_;
+    const QSize was_size = laid_out_size_;
     device_scale_ = isFullScreen() ? FitScale(size(), dpr, DesignSize()) : scale_;
     factor_ = device_scale_ / dpr;
     // Centred, on a whole device pixel so the pixels stay sharp.
     auto place = [dpr](double room) { return std::max(0.0, std::floor(room / 2 * dpr) / dpr); };
     offset_ = QPointF(place(width() - DesignSize().width() * factor_),
                       place(height() - DesignSize().height() * factor_));
+    laid_out_size_ = size();
     if (!hand_picture_.isNull()) {
         QPixmap pm = QPixmap::fromImage(hand_picture_.scaled(hand_picture_.size() * device_scale_));
         pm.setDevicePixelRatio(dpr);
@@ -193,7 +209,9 @@ void FormWidget::Relayout() {
                         static_cast<int>(hand_hot_spot_.y() * factor_));
     }
     SyncEdits();
-    update();
+    // The window's first showing brings a resize that changes nothing: a whole repaint then
+    // would paint the first picture twice.
+    if (device_scale_ != was_scale || offset_ != was_offset || size() != was_size) update();
 }
 
 void FormWidget::set_hand_cursor(const QImage& picture, QPoint hot_spot) {
@@ -266,7 +284,7 @@ void FormWidget::Sync() {
     }
     const bool to_front = form_.front_requests() != front_requests_;
     front_requests_ = form_.front_requests();
-    if (form_.visible() != isVisible() || (to_front && form_.visible())) {
+    if (!held_ && (form_.visible() != isVisible() || (to_front && form_.visible()))) {
         // Shown, or shown again while it stands behind another window: to the front.
         setVisible(form_.visible());
         if (form_.visible()) {
@@ -462,6 +480,17 @@ void QtHost::ShowMain() {
     main_->setFocus();
 }
 
+void QtHost::ShowMainWhenDrawn() {
+    main_->set_held(true);
+    p_.main.set_visible(true);
+}
+
+void QtHost::ShowHeldMain() {
+    if (!main_->held()) return;
+    main_->set_held(false);
+    if (p_.main.visible()) ShowMain();
+}
+
 FormWidget& QtHost::help_widget() {
     // Most games never open it: its window and picture wait until they are wanted.
     if (!help_) {
@@ -547,6 +576,7 @@ NextEvent QtHost::NextScripted(std::int64_t now, std::int64_t limit, bool idle) 
 }
 
 NextEvent QtHost::Next(std::int64_t now, std::int64_t limit, bool idle) {
+    ShowHeldMain();
     if (script_) return NextScripted(now, limit, idle);
     // The wall time that passed since the game clock last stood level with it (drawing,
     // a late timer) counts towards this wait, so a run of short waits such as a bolt's
@@ -597,6 +627,7 @@ NextEvent QtHost::Next(std::int64_t now, std::int64_t limit, bool idle) {
 }
 
 void QtHost::BoxOpened(const BoxRecord& rec) {
+    ShowHeldMain();  // a box stands over its window
     if (script_) script_->BoxOpened(rec);
     delete box_;
     const auto icon = rec.icon == BoxIcon::Question      ? QMessageBox::Question

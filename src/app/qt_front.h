@@ -34,7 +34,7 @@ int FitScale(QSize area, double device_pixel_ratio, QSize design);
 // and the pointer are mapped back to design pixels.
 class FormWidget : public QWidget {
   public:
-    FormWidget(Form& form, QtHost& host, QImage background, int scale);
+    FormWidget(Form& form, QtHost& host, WindowPicture background, int scale);
     Form& form() { return form_; }
     // Repaints what changed since the last call (surfaces, moved or changed controls).
     void Sync();
@@ -42,6 +42,9 @@ class FormWidget : public QWidget {
     void set_hand_cursor(const QImage& picture, QPoint hot_spot);
     // F11: fullscreen at the largest scale that fits, and back.
     void ToggleFullScreen();
+    // A held window stays off the screen whatever its form says, until let go.
+    void set_held(bool held) { held_ = held; }
+    bool held() const { return held_; }
     int scale() const { return device_scale_; }
     // A point of the widget in design pixels, and a design rectangle on the widget.
     QPoint ToDesign(QPointF widget_pos) const;
@@ -57,6 +60,9 @@ class FormWidget : public QWidget {
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // The picture shows no focus of its own: no repaint when the window gains or loses it.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     bool focusNextPrevChild(bool) override { return false; }  // Tab never moves focus
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -75,7 +81,7 @@ class FormWidget : public QWidget {
 
     Form& form_;
     QtHost& host_;
-    QImage background_;
+    WindowPicture background_;
     QCursor hand_{Qt::PointingHandCursor};
     QImage hand_picture_;
     QPoint hand_hot_spot_;
@@ -83,11 +89,13 @@ class FormWidget : public QWidget {
     int device_scale_ = 1;  // the scale drawn now (the fullscreen one when fullscreen)
     double factor_ = 1.0;   // logical widget pixels per design pixel
     QPointF offset_;        // where the design's top-left corner is, in widget pixels
+    QSize laid_out_size_;   // the widget's size when the above were worked out
     std::map<const Control*, Seen> seen_;
     std::map<const TextBox*, QLineEdit*> edits_;
     std::uint64_t form_revision_ = ~0ull;
     std::uint64_t front_requests_ = 0;
     bool first_frame_reported_ = false;
+    bool held_ = false;
 };
 
 // The windowed front end: game time follows the wall clock while the game waits or idles.
@@ -97,6 +105,10 @@ class QtHost : public Host {
     QtHost(Platform& platform, const WindowArt& art, int scale);
     ~QtHost() override;
     void ShowMain();
+    // The main form is shown, but its window comes on the screen only when the game first
+    // waits (or opens a box): by then the start-up has drawn the first view, so the first
+    // picture is the whole one, painted once.
+    void ShowMainWhenDrawn();
 
     NextEvent Next(std::int64_t now, std::int64_t limit, bool idle) override;
     void Present() override;
@@ -140,6 +152,7 @@ class QtHost : public Host {
     Host* script_ = nullptr;
 
     NextEvent NextScripted(std::int64_t now, std::int64_t limit, bool idle);
+    void ShowHeldMain();
     // Runs the window for up to `ms` of wall time, or until an input arrives.
     void WaitWall(std::int64_t ms);
 };

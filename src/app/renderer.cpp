@@ -1,10 +1,15 @@
 #include "app/renderer.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <span>
 
 #include "platform/bmp.h"
 #include "platform/text1252.h"
@@ -36,6 +41,37 @@ QImage LoadBmpFile(const std::string& path) {
         std::copy_n(img.pixels.data() + static_cast<std::size_t>(y) * img.width, img.width,
                     reinterpret_cast<std::uint32_t*>(q.scanLine(y)));
     return q;
+}
+
+// The window's backgrounds are large 24-bit pictures: read in place from the mapped file, a
+// few rows at a time, they never stand whole in memory.
+std::optional<WindowPicture> ReadBmp24InPlace(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 54) return std::nullopt;
+    const qint64 size = file.size();
+    const uchar* data = file.map(0, size);
+    if (!data) return std::nullopt;
+    const std::span<const std::uint8_t> bytes(data, static_cast<std::size_t>(size));
+    BmpInfo info;
+    if (!ReadBmpHeader(bytes, static_cast<std::uint64_t>(size), info, nullptr) ||
+        info.bits_per_pixel != 24)
+        return std::nullopt;
+    const std::uint32_t offset = data[10] | (data[11] << 8) | (data[12] << 16) |
+                                 (static_cast<std::uint32_t>(data[13]) << 24);
+    const bool top_down = (data[25] & 0x80) != 0;  // a negative height
+    const std::size_t stride = (static_cast<std::size_t>(info.width) * 3 + 3) / 4 * 4;
+    return WindowPicture(info.width, info.height, [&](int y, std::vector<QRgb>& line) {
+        const std::uint8_t* src =
+            data + offset + stride * static_cast<std::size_t>(top_down ? y : info.height - 1 - y);
+        for (int x = 0; x < info.width; ++x, src += 3)
+            line[static_cast<std::size_t>(x)] =
+                0xFF000000u | (src[2] << 16) | (src[1] << 8) | src[0];
+    });
+}
+
+WindowPicture LoadWindowPicture(const std::string& path) {
+    if (auto picture = ReadBmp24InPlace(path)) return std::move(*picture);
+    return WindowPicture(LoadBmpFile(path));
 }
 
 // Turns the key colour into holes.
@@ -90,13 +126,14 @@ void PaintFrame(QPainter& p, const Control& c, const QRect& r) {
 }
 
 void PaintPicture(QPainter& p, const PictureBox& pic, const QRect& r) {
-    p.fillRect(r, ToQColor(pic.back_color()));
     const Surface& s = pic.surface();
-    if (s.width() > 0 && s.height() > 0) {
-        p.save();
-        p.setClipRect(r, Qt::IntersectClip);
-        p.drawImage(r.topLeft(), SurfaceImage(s));
-        p.restore();
+    const QRect pixels = QRect(r.topLeft(), QSize(s.width(), s.height())) & r;
+    if (pixels != r) p.fillRect(r, ToQColor(pic.back_color()));
+    if (!pixels.isEmpty() && s.pixel_bytes() == 0) {
+        // Still all one colour: showing it needs no pixels made for it.
+        p.fillRect(pixels, ToQColor(s.GetPixel(0, 0)));
+    } else if (!pixels.isEmpty()) {
+        p.drawImage(pixels.topLeft(), SurfaceImage(s), QRect(QPoint(0, 0), pixels.size()));
     }
     if (pic.border()) {
         p.setPen(QColor(128, 128, 128));
@@ -155,7 +192,111 @@ void PaintButton(QPainter& p, const Control& b, const QRect& r) {
     p.drawText(r, Qt::AlignCenter, FromGame(b.caption()));
 }
 
+// Whether the control paints every pixel of its rectangle.
+bool Covers(const Control& c, bool draw_text_boxes) {
+    switch (c.kind()) {
+        case ControlKind::Label:
+            return !c.transparent();
+        case ControlKind::Frame:
+        case ControlKind::Picture:
+        case ControlKind::ListBox:
+        case ControlKind::Button:
+            return true;
+        case ControlKind::TextBox:
+            return draw_text_boxes;  // otherwise an edit widget stands there, drawn by its style
+        default:
+            return false;  // pictures with holes, timers
+    }
+}
+
 }  // namespace
+
+WindowPicture::WindowPicture(const QImage& picture) {
+    if (picture.isNull()) return;
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    *this = WindowPicture(img.width(), img.height(), [&img](int y, std::vector<QRgb>& line) {
+        const auto* src = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        std::copy_n(src, img.width(), line.begin());
+    });
+}
+
+WindowPicture::WindowPicture(int width, int height, const std::uint32_t* argb)
+    : WindowPicture(width, height, [argb, width](int y, std::vector<QRgb>& line) {
+          std::copy_n(argb + static_cast<std::size_t>(y) * width, width, line.begin());
+      }) {}
+
+WindowPicture::WindowPicture(int width, int height, const RowReader& read_row) {
+    if (width <= 0 || height <= 0) return;
+    size_ = QSize(width, height);
+    std::vector<QRgb> line(static_cast<std::size_t>(width));
+    // The plain colour is the one most pixels have (a majority vote needs no table).
+    std::size_t votes = 0;
+    for (int y = 0; y < height; ++y) {
+        read_row(y, line);
+        for (QRgb c : line) {
+            if (votes == 0) plain_ = c;
+            if (c == plain_)
+                ++votes;
+            else
+                --votes;
+        }
+    }
+    // Band by band (kTile rows), the runs of tiles that are not all plain.
+    const int columns = (width + kTile - 1) / kTile;
+    std::vector<QRgb> band(static_cast<std::size_t>(width) * kTile);
+    std::vector<bool> busy(static_cast<std::size_t>(columns));
+    for (int top = 0; top < height; top += kTile) {
+        band_.push_back(runs_.size());
+        const int rows = std::min(kTile, height - top);
+        std::fill(busy.begin(), busy.end(), false);
+        for (int y = 0; y < rows; ++y) {
+            read_row(top + y, line);
+            std::copy(line.begin(), line.end(), band.begin() + std::ptrdiff_t{y} * width);
+            for (int x = 0; x < width; ++x)
+                if (line[static_cast<std::size_t>(x)] != plain_)
+                    busy[static_cast<std::size_t>(x / kTile)] = true;
+        }
+        for (int tx = 0; tx < columns;) {
+            if (!busy[static_cast<std::size_t>(tx)]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < columns && busy[static_cast<std::size_t>(end)]) ++end;
+            const QRect place = QRect(tx * kTile, top, (end - tx) * kTile, rows) & rect();
+            QImage pixels(place.size(), QImage::Format_RGB32);
+            for (int y = 0; y < rows; ++y)
+                std::copy_n(band.begin() + std::ptrdiff_t{y} * width + place.left(), place.width(),
+                            reinterpret_cast<QRgb*>(pixels.scanLine(y)));
+            runs_.push_back({place, std::move(pixels)});
+            tx = end;
+        }
+    }
+    band_.push_back(runs_.size());
+}
+
+QRgb WindowPicture::pixel(int x, int y) const {
+    if (!rect().contains(x, y)) return 0;
+    const auto b = static_cast<std::size_t>(y / kTile);
+    for (std::size_t i = band_[b]; i < band_[b + 1]; ++i)
+        if (runs_[i].place.contains(x, y))
+            return runs_[i].pixels.pixel(x - runs_[i].place.left(), y - runs_[i].place.top());
+    return plain_;
+}
+
+void WindowPicture::Draw(QPainter& p, const QRect& area) const {
+    const QRect a = area & rect();
+    if (a.isEmpty()) return;
+    p.fillRect(a, QColor::fromRgb(plain_));
+    for (auto b = static_cast<std::size_t>(a.top() / kTile);
+         b <= static_cast<std::size_t>(a.bottom() / kTile); ++b)
+        for (std::size_t i = band_[b]; i < band_[b + 1]; ++i) {
+            const QRect part = runs_[i].place & a;
+            if (!part.isEmpty())
+                p.drawImage(part.topLeft(), runs_[i].pixels,
+                            part.translated(-runs_[i].place.topLeft()));
+        }
+}
 
 QString FromGame(const std::string& cp1252) {
     return QString::fromStdString(Cp1252ToUtf8(cp1252));
@@ -167,14 +308,14 @@ WindowArt LoadWindowArt(const std::string& program_folder) {
         QFontDatabase::addApplicationFont(QString::fromStdString(res + face));
     WindowArt art;
     art.program_folder = program_folder;
-    art.main_background = LoadBmpFile(res + "Window/frmMain.bmp");
+    art.main_background = LoadWindowPicture(res + "Window/frmMain.bmp");
     art.hand_cursor = WithKeyColor(LoadBmpFile(res + "Window/hand.bmp"));
     art.window_icon = LoadBmpFile(res + "Window/icon.bmp");
     return art;
 }
 
-QImage LoadHelpBackground(const std::string& program_folder) {
-    return LoadBmpFile(program_folder + "/Resources/Window/frmHelp.bmp");
+WindowPicture LoadHelpBackground(const std::string& program_folder) {
+    return LoadWindowPicture(program_folder + "/Resources/Window/frmHelp.bmp");
 }
 
 QFont GameFont(const Control& c) {
@@ -189,12 +330,24 @@ QImage SurfaceImage(const Surface& s) {
                   QImage::Format_RGB32);
 }
 
-void PaintForm(QPainter& p, const Form& form, const QImage& background, const QRect& clip,
+void PaintForm(QPainter& p, const Form& form, const WindowPicture& background, const QRect& clip,
                bool draw_text_boxes) {
     p.save();
     p.setClipRect(clip);
-    p.fillRect(clip, ToQColor(form.back_color()));
-    if (!background.isNull()) p.drawImage(clip.topLeft(), background, clip);
+    // The background only where no control will paint over it: drawn two or more device
+    // pixels a design pixel, every layer of the whole window is megabytes to write. A
+    // control's rim is left in, so the two meet without a gap however the edges round.
+    QRegion bare(clip);
+    for (const auto& c : form.controls()) {
+        if (!c->Shown() || !Covers(*c, draw_text_boxes)) continue;
+        const Rect sr = c->ScreenRectPx();
+        bare -= QRect(sr.x, sr.y, sr.w, sr.h).adjusted(1, 1, -1, -1);
+    }
+    for (const QRect& b : bare) {
+        const QRect inside = b & background.rect();
+        if (inside != b) p.fillRect(b, ToQColor(form.back_color()));
+        background.Draw(p, inside);
+    }
     for (const auto& c : form.controls()) {
         if (!c->Shown() || c->kind() == ControlKind::Timer) continue;
         const Rect sr = c->ScreenRectPx();
@@ -235,7 +388,7 @@ void PaintForm(QPainter& p, const Form& form, const QImage& background, const QR
     p.restore();
 }
 
-QImage RenderForm(const Form& form, const QImage& background, int scale) {
+QImage RenderForm(const Form& form, const WindowPicture& background, int scale) {
     scale = std::clamp(scale, 1, 4);
     QImage img(form.client_width() * scale, form.client_height() * scale, QImage::Format_RGB32);
     QPainter p(&img);

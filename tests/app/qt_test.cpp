@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,22 +71,115 @@ TEST(Renderer, ShowsPicturesAtTheirPlaceAndHidesHiddenOnes) {
     EXPECT_EQ(with_map.pixel(128 + 200, 104 + 150), qRgb(0, 255, 0));
 }
 
+// A window background as the content compiler writes it (24 bits, rows padded to four bytes,
+// bottom row first unless `top_down`).
+std::string Bmp24(const Image& img, bool top_down) {
+    Image stored = img;
+    if (top_down)
+        for (int y = 0; y < img.height; ++y)
+            std::copy_n(
+                img.pixels.begin() + static_cast<std::ptrdiff_t>(img.height - 1 - y) * img.width,
+                img.width, stored.pixels.begin() + static_cast<std::ptrdiff_t>(y) * img.width);
+    auto bytes = EncodeBmp24(stored);
+    if (top_down) {
+        const std::int32_t h = -img.height;
+        std::memcpy(bytes.data() + 22, &h, 4);
+    }
+    return {bytes.begin(), bytes.end()};
+}
+
+// Mostly one plain colour, with details on and across the edges of the 16-pixel tiles the
+// picture is kept in, and a ragged last row and column of tiles.
+Image SpeckledPicture(int w, int h) {
+    Image img{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xFF000000u)};
+    auto put = [&](int x, int y, std::uint32_t c) {
+        if (x < w && y < h) img.pixels[static_cast<std::size_t>(y) * w + x] = c;
+    };
+    for (int x = 0; x < w; ++x) put(x, 0, 0xFF000000u | static_cast<std::uint32_t>(x * 0x0B0705));
+    for (int y = 0; y < h; ++y) put(w - 1, y, 0xFFFF8000u);
+    for (int i = 14; i < 19; ++i) put(i, i, 0xFF20C040u);  // across a tile corner
+    put(33, 17, 0xFF0000FFu);
+    return img;
+}
+
 TEST(Renderer, WindowPicturesAreReadPixelForPixel) {
-    // The pictures as the content compiler writes them: 24 bits, rows padded to four bytes.
-    test::TempDir dir;
-    Image img{7, 3, {}};
-    for (int i = 0; i < 21; ++i)
-        img.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 0x0B0705));
-    const auto bytes = EncodeBmp24(img);
-    dir.WriteFile("Resources/Window/frmMain.bmp", std::string(bytes.begin(), bytes.end()));
-    const WindowArt art = LoadWindowArt(dir.path());
-    ASSERT_EQ(art.main_background.size(), QSize(7, 3));
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 7; ++x)
-            EXPECT_EQ(art.main_background.pixel(x, y),
-                      img.pixels[static_cast<std::size_t>(y * 7 + x)])
-                << x << "," << y;
-    EXPECT_TRUE(LoadHelpBackground(dir.path()).isNull());  // missing: the window is plain
+    struct {
+        Image img;
+        bool top_down;
+    } cases[] = {
+        {SpeckledPicture(7, 3), false},  // smaller than a tile
+        {SpeckledPicture(37, 21), false},
+        {SpeckledPicture(37, 21), true},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        dir.WriteFile("Resources/Window/frmMain.bmp", Bmp24(c.img, c.top_down));
+        const WindowArt art = LoadWindowArt(dir.path());
+        ASSERT_EQ(art.main_background.size(), QSize(c.img.width, c.img.height));
+        for (int y = 0; y < c.img.height; ++y)
+            for (int x = 0; x < c.img.width; ++x)
+                ASSERT_EQ(art.main_background.pixel(x, y),
+                          c.img.pixels[static_cast<std::size_t>(y * c.img.width + x)])
+                    << x << "," << y << " of " << c.img.width << "x" << c.img.height
+                    << (c.top_down ? " top-down" : "");
+        EXPECT_TRUE(LoadHelpBackground(dir.path()).isNull());  // missing: the window is plain
+    }
+}
+
+// A window repaints only what changed, drawing the background only where no control covers
+// it: every pixel of a repainted area must come out as in a whole picture, also doubled.
+TEST(Renderer, ARepaintedAreaIsExactlyThatPartOfTheWholePicture) {
+    GameClock clock;
+    Form frm("frmMain", clock);
+    Design_frmMain(frm);
+    frm.set_back_color(RGB(0, 0, 0));
+    PictureBox& view = frm.Pic("picInterface");
+    view.surface().Resize(833, 529, RGB(0, 0, 0));
+    view.surface().FillRect(100, 80, 40, 30, RGB(255, 85, 85));
+    frm.Lbl("lblStr").set_caption("500");
+    frm.Lbl("lblMessage").set_caption("A message over the frame");
+    const Image speckled = SpeckledPicture(1192, 760);
+    const WindowPicture background(speckled.width, speckled.height, speckled.pixels.data());
+    const QRect clips[] = {
+        {0, 0, 1192, 760},    // the whole window
+        {20, 20, 9, 700},     // across the view's rim, the border and the message frame
+        {850, 100, 200, 40},  // a label over the background
+        {15, 15, 3, 3},       // across a tile corner
+        {1180, 740, 12, 20},  // the ragged last tiles
+        {120, 90, 1, 1},      // one pixel of the view
+    };
+    const QRgb unpainted = qRgb(255, 0, 255);
+    for (const int scale : {1, 2}) {
+        const QImage whole = RenderForm(frm, background, scale);
+        // The background's top row and right column stand clear of every control.
+        for (int x = 0; x < 1192; ++x)
+            ASSERT_EQ(whole.pixel(x * scale, 0), speckled.pixels[static_cast<std::size_t>(x)]) << x;
+        for (int y = 0; y < 760; ++y)
+            ASSERT_EQ(whole.pixel(1191 * scale, y * scale),
+                      speckled.pixels[static_cast<std::size_t>(y) * 1192 + 1191])
+                << y;
+        for (const QRect& clip : clips) {
+            QImage img(whole.size(), QImage::Format_RGB32);
+            img.fill(unpainted);
+            {
+                QPainter p(&img);
+                p.scale(scale, scale);
+                PaintForm(p, frm, background, clip, true);
+            }
+            const QRect inside(clip.topLeft() * scale, clip.size() * scale);
+            std::optional<QPoint> wrong;
+            for (int y = 0; y < img.height() && !wrong; ++y) {
+                const auto* got = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+                const auto* want = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+                for (int x = 0; x < img.width() && !wrong; ++x)
+                    if (got[x] != (inside.contains(x, y) ? want[x] : unpainted))
+                        wrong = QPoint(x, y);
+            }
+            EXPECT_FALSE(wrong) << "device pixel " << wrong->x() << "," << wrong->y()
+                                << " at scale " << scale << ", repainting " << clip.x() << ","
+                                << clip.y() << " " << clip.width() << "x" << clip.height();
+        }
+    }
 }
 
 TEST(Scale, TheScreenAsTheDesignSeesItAndTheScalesThatFit) {
@@ -212,6 +307,33 @@ TEST_F(WindowAtScale2, KeyboardCommandsBringsTheOpenHelpWindowToTheFront) {
     ASSERT_TRUE(host_.help_widget().isVisible());
     p_.help.Show();
     EXPECT_EQ(active(), &host_.help_widget());
+}
+
+// At start-up the window waits off the screen while the first view is drawn, and comes on
+// as soon as the game waits for anything or opens a box.
+TEST(WindowAtStartUp, ComesOnTheScreenWhenTheGameFirstWaitsOrOpensABox) {
+    for (const bool box : {false, true}) {
+        Platform p{PlatformConfig{}};
+        Design_frmMain(p.main);
+        Design_frmHelp(p.help);
+        QtHost host(p, WindowArt{}, 1);
+        host.ShowMainWhenDrawn();
+        p.main.Lbl("lblStr").set_caption("500");  // drawing, with the usual repaints
+        host.Present();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(p.main.visible());
+        EXPECT_FALSE(host.main_widget().isVisible()) << (box ? "box" : "wait");
+        if (box) {
+            BoxRecord rec;
+            rec.title = "Screen Resolution";
+            host.BoxOpened(rec);
+            EXPECT_TRUE(host.box_showing());
+        } else {
+            EXPECT_EQ(host.Next(0, 0, false).what, NextEvent::What::TimeReached);
+        }
+        EXPECT_TRUE(host.main_widget().isVisible()) << (box ? "box" : "wait");
+        if (box) host.BoxClosed(BoxRecord{});
+    }
 }
 
 std::string ReadAll(const std::string& path) {
