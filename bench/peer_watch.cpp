@@ -7,6 +7,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#ifdef VZ_WATCH_SHM
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -95,29 +100,129 @@ Window FindWindow(Display* d, pid_t pid) {
     return best;
 }
 
-bool Grab(Display* d, Window w, Picture& out) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return false;
-    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (!img) return false;
-    out.w = a.width;
-    out.h = a.height;
-    out.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
-    for (int y = 0; y < a.height; ++y) {
-        std::uint32_t* line = out.pixels.data() + static_cast<std::size_t>(y) * a.width;
+// The pixels of an X image, 0x00RRGGBB.
+void CopyPixels(const XImage* img, int w, int h, Picture& out) {
+    out.w = w;
+    out.h = h;
+    out.pixels.resize(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* line = out.pixels.data() + static_cast<std::size_t>(y) * w;
         if (img->bits_per_pixel == 32) {
             std::memcpy(line, img->data + static_cast<std::size_t>(y) * img->bytes_per_line,
-                        static_cast<std::size_t>(a.width) * 4);
-            for (int x = 0; x < a.width; ++x) line[x] &= 0xFFFFFFu;
+                        static_cast<std::size_t>(w) * 4);
+            for (int x = 0; x < w; ++x) line[x] &= 0xFFFFFFu;
         } else {
-            for (int x = 0; x < a.width; ++x)
-                line[x] = static_cast<std::uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFFu;
+            for (int x = 0; x < w; ++x)
+                line[x] = static_cast<std::uint32_t>(XGetPixel(const_cast<XImage*>(img), x, y)) &
+                          0xFFFFFFu;
         }
     }
-    XDestroyImage(img);
-    return true;
 }
+
+#ifdef VZ_WATCH_SHM
+int attach_error = 0;
+int NoteAttachError(Display*, XErrorEvent* e) {
+    attach_error = e->error_code;
+    return 0;
+}
+#endif
+
+// Takes pictures of a window. Through shared memory where the X server offers it, so the
+// server writes each picture straight into ours: read over the socket, a picture costs the
+// server, the kernel and the watcher a copy each, and the picture of a window drawn at scale 2
+// is 14 MB (through shared memory, a few milliseconds a picture).
+class Grabber {
+  public:
+    explicit Grabber(Display* d) : d_(d) {
+#ifdef VZ_WATCH_SHM
+        shm_ = XShmQueryExtension(d) == True;
+#endif
+    }
+    Grabber(const Grabber&) = delete;
+    Grabber& operator=(const Grabber&) = delete;
+    ~Grabber() {
+#ifdef VZ_WATCH_SHM
+        Release();
+#endif
+    }
+
+    bool Grab(Window w, Picture& out) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d_, w, &a) || a.map_state != IsViewable) return false;
+#ifdef VZ_WATCH_SHM
+        if (shm_ && Prepare(a) && XShmGetImage(d_, w, img_, 0, 0, AllPlanes)) {
+            CopyPixels(img_, a.width, a.height, out);
+            return true;
+        }
+#endif
+        XImage* img = XGetImage(d_, w, 0, 0, static_cast<unsigned>(a.width),
+                                static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        if (!img) return false;
+        CopyPixels(img, a.width, a.height, out);
+        XDestroyImage(img);
+        return true;
+    }
+
+  private:
+    Display* d_;
+#ifdef VZ_WATCH_SHM
+    bool shm_ = false;
+    XShmSegmentInfo info_{};
+    XImage* img_ = nullptr;
+    Visual* visual_ = nullptr;
+    int depth_ = 0;
+
+    // A shared image of the window's size and kind; false (and no more tries) when the server
+    // refuses the memory, as a server on another machine does.
+    bool Prepare(const XWindowAttributes& a) {
+        if (img_ && img_->width == a.width && img_->height == a.height && visual_ == a.visual &&
+            depth_ == a.depth)
+            return true;
+        Release();
+        img_ =
+            XShmCreateImage(d_, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr, &info_,
+                            static_cast<unsigned>(a.width), static_cast<unsigned>(a.height));
+        if (img_) {
+            info_.shmid = shmget(IPC_PRIVATE,
+                                 static_cast<std::size_t>(img_->bytes_per_line) *
+                                     static_cast<std::size_t>(img_->height),
+                                 IPC_CREAT | 0600);
+            info_.shmaddr = img_->data =
+                info_.shmid < 0 ? nullptr : static_cast<char*>(shmat(info_.shmid, nullptr, 0));
+        }
+        if (img_ && info_.shmaddr && info_.shmaddr != reinterpret_cast<char*>(-1)) {
+            info_.readOnly = False;
+            attach_error = 0;
+            XErrorHandler before = XSetErrorHandler(NoteAttachError);
+            const Bool attached = XShmAttach(d_, &info_);
+            XSync(d_, False);
+            XSetErrorHandler(before);
+            // Marked for removal now: it goes when both ends let go, even if we are killed.
+            shmctl(info_.shmid, IPC_RMID, nullptr);
+            if (attached && attach_error == 0) {
+                visual_ = a.visual;
+                depth_ = a.depth;
+                return true;
+            }
+        }
+        Release();
+        shm_ = false;
+        return false;
+    }
+
+    void Release() {
+        if (!img_) return;
+        if (visual_) XShmDetach(d_, &info_);
+        if (info_.shmaddr && info_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(info_.shmaddr);
+        if (info_.shmid >= 0 && !visual_) shmctl(info_.shmid, IPC_RMID, nullptr);
+        img_->data = nullptr;
+        XDestroyImage(img_);
+        img_ = nullptr;
+        visual_ = nullptr;
+        info_ = {};
+    }
+#endif
+};
 
 // Whether two pictures differ in fewer than 1 % of their pixels.
 bool Close(const Picture& a, const Picture& b) {
@@ -176,15 +281,18 @@ int main(int argc, char** argv) {
     }
     // Every picture that differs from the one before, for three seconds after the mapping.
     std::vector<Picture> seen;
-    Picture cur;
-    while (Ms(Clock::now() - t0) < mapped_ms + 3000) {
-        const double at = Ms(Clock::now() - t0);
-        if (Grab(d, w, cur) && (seen.empty() || seen.back().pixels != cur.pixels) &&
-            seen.size() < 150) {
-            cur.at_ms = at;
-            seen.push_back(cur);
+    {
+        Picture cur;
+        Grabber grabber(d);
+        while (Ms(Clock::now() - t0) < mapped_ms + 3000) {
+            const double at = Ms(Clock::now() - t0);
+            if (grabber.Grab(w, cur) && (seen.empty() || seen.back().pixels != cur.pixels) &&
+                seen.size() < 150) {
+                cur.at_ms = at;
+                seen.push_back(cur);
+            }
+            ::usleep(8000);
         }
-        ::usleep(8000);
     }
     double frame_ms = -1;
     for (std::size_t i = 0; i < seen.size() && frame_ms < 0; ++i) {
