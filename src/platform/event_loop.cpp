@@ -59,6 +59,13 @@ void EventLoop::Step(bool idle) {
         finished_ = true;
         return;
     }
+    if (held_) {
+        const Input in = std::move(*held_);
+        held_.reset();
+        if (on_input) on_input(clock_.now_ms, in);
+        Deliver(in);
+        return;
+    }
     host_->Present();
     const std::int64_t limit = NextDue();
     NextEvent ev = host_->Next(clock_.now_ms, limit, idle);
@@ -74,6 +81,13 @@ void EventLoop::Step(bool idle) {
             clock_.now_ms = std::clamp(ev.time, clock_.now_ms, std::max(clock_.now_ms, limit));
             FireDueTimers();  // a timer due at the same time goes first
             if (quitting_) return;
+            // That timer may end the wait: the input then goes in after the code that follows
+            // the wait, as it would had it come at rest at this moment; so a recording made
+            // either way replays the same.
+            if (!idle && limit != kNever && clock_.now_ms >= limit) {
+                held_ = ev.input;
+                return;
+            }
             if (on_input) on_input(clock_.now_ms, ev.input);
             Deliver(ev.input);
             return;

@@ -112,6 +112,7 @@ class EventLoop {
     bool quitting_ = false;
     bool finished_ = false;
     int wait_depth_ = 0;
+    std::optional<Input> held_;  // an input that came as a wait's timer fell due
 };
 
 }  // namespace vz

@@ -79,6 +79,16 @@ TEST_F(LoopTest, InputsArriveAtTheirTimeDuringAWaitAndTimersGoFirstOnATie) {
                                                  "fire@300", "key40@300-paused", "fire@400"}));
 }
 
+// A key at the very moment a pause ends: the pause's timer goes first, and the key then comes
+// after what follows the pause, as it would had it come at rest (where a recording puts it).
+TEST_F(LoopTest, AnInputAtTheMomentAWaitEndsGoesInAfterTheWait) {
+    host_.Push(Key(38), 200);
+    Pause(p_, 200);
+    events_.push_back("after the pause");
+    p_.loop.Run();
+    EXPECT_EQ(events_, (std::vector<std::string>{"after the pause", "key38@200"}));
+}
+
 TEST_F(LoopTest, UntimedInputsWaitUntilTheGameIsIdle) {
     host_.Push(Key(37));
     Pause(p_, 100);
