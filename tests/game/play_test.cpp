@@ -392,6 +392,21 @@ TEST_F(PlayTest, TheMapNeedsItsScrollExceptForFiveAndAnyKeyClosesIt) {
     EXPECT_EQ(Message(), "You cannot view the map in battle!");
 }
 
+// A command waiting for its direction holds the keys: neither map key opens the map over it,
+// and the next arrow still carries the command out.
+TEST_F(PlayTest, NoMapOpensWhileACommandWaitsForItsDirection) {
+    hero().Set_MapCode(1);  // the level's map is found, so M alone would open it
+    for (const std::int16_t key : {'M', '5'}) {
+        Press('E');
+        Press(key);
+        EXPECT_FALSE(frm().Pic("picMap").visible()) << static_cast<char>(key);
+        EXPECT_TRUE(cam().ExamineMode) << static_cast<char>(key);
+        Press(kRight);
+        EXPECT_FALSE(cam().ExamineMode);
+        EXPECT_EQ(hero().LY, 20) << static_cast<char>(key);
+    }
+}
+
 TEST_F(PlayTest, TheFireTimerAnimatesLevelsTwoToFourOnly) {
     Timer& fire = frm().Tmr("tmrFire");
     Put(27);  // east of the hero, view cell (7, 6)
