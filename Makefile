@@ -5,6 +5,7 @@
 #   make screenshots       build, then write review pictures into screenshots/
 #   make package           build, then a Debian package of the installed game into build/
 #   make fuzz [FUZZ_RUNS=N] [FUZZ_TARGETS=...]  every reader under libFuzzer (clang), N runs each
+#   make monkey [EVENTS=N] [SEED=N]  random input in every mode, N events, under the sanitizers
 
 DEPS := cmake g++ make qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
         desktop-file-utils appstream
@@ -12,7 +13,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 LSAN := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=$(LSAN)
 
-.PHONY: play test bench deps build build-asan screenshots package fuzz
+.PHONY: play test bench deps build build-asan screenshots package fuzz monkey
 
 deps:
 	@missing=""; \
@@ -80,3 +81,11 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZ_FUZZ=ON
 	cmake --build build-fuzz -j$(JOBS)
 	sh fuzz/run.sh build-fuzz $(FUZZ_RUNS) $(FUZZ_TARGETS)
+
+# The monkey at length on the sanitized build (make test runs a short one): its figures at the
+# end; a run that breaks something is written out as a demo, named in the failure.
+EVENTS ?= 1000000
+SEED ?= 2026
+monkey: build-asan
+	cd build-asan && $(SAN_ENV) VZ_MONKEY_EVENTS=$(EVENTS) VZ_MONKEY_SEED=$(SEED) \
+	  ./bin/vz_monkey_tests --gtest_filter='Monkey.RandomInput*'

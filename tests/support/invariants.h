@@ -23,11 +23,15 @@ inline std::string Broken_Invariant(const FrmMain& frm) {
     if (h.Level() < 1 || h.Level() > 4) return "level " + n(h.Level());
     if (h.LX < 1 || h.LX > 88 || h.LY < 1 || h.LY > 104)
         return "hero at row " + n(h.LX) + ", column " + n(h.LY);
-    if ((h.WX - 1) % 13 != 0 || (h.WY - 1) % 11 != 0 || h.WX < 1 || h.WY < 1)
+    if ((h.WX - 1) % 13 != 0 || (h.WY - 1) % 11 != 0 || h.WX < 1 || h.WY < 1 || h.WX > 92 ||
+        h.WY > 78)
         return "view origin " + n(h.WX) + "," + n(h.WY) + " not on a whole screen";
     if (h.SX % 16 != 0 || h.SY % 12 != 0 || h.SX < 0 || h.SX > 192 || h.SY < 0 || h.SY > 120)
         return "screen position " + n(h.SX) + "," + n(h.SY) + " off the grid";
-    if (h.LY != h.WX + h.SX / 16 || h.LX != h.WY + h.SY / 12)
+    // A cut-scene draws its own board through the hero's view origin (the ending puts his
+    // own back when it is over), so only in play must the view show his cell.
+    const bool scene = g.Intro->ClassMode() != "DEFAULT";
+    if (!scene && (h.LY != h.WX + h.SX / 16 || h.LX != h.WY + h.SY / 12))
         return "cell " + n(h.LX) + "," + n(h.LY) + " is not where the view shows the hero (" +
                n(h.WY + h.SY / 12) + "," + n(h.WX + h.SX / 16) + ")";
     if (h.Str < 0 || h.Str > h.MaxStr) return "strength " + n(h.Str) + " of " + n(h.MaxStr);
