@@ -122,6 +122,33 @@ bool FileSystem::Allowed(const char* step, const std::string& native) {
     return false;
 }
 
+bool FileSystem::SyncFile(std::FILE* f, const std::string& native) {
+    if (!durable_) return true;
+    if (!Allowed("sync", native)) return false;
+    if (!wait_for_disk) return true;
+    // A file system that cannot sync (EINVAL) keeps no promise to break.
+    if (std::fflush(f) == 0 && (::fsync(::fileno(f)) == 0 || errno == EINVAL)) return true;
+    last_error_ = std::strerror(errno);
+    return false;
+}
+
+bool FileSystem::SyncFolderOf(const std::string& native) {
+    if (!durable_) return true;
+    const auto slash = native.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : native.substr(0, slash);
+    if (!Allowed("sync", dir)) return false;
+    if (!wait_for_disk) return true;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        last_error_ = std::strerror(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!ok) last_error_ = std::strerror(errno);
+    ::close(fd);
+    return ok;
+}
+
 bool FileSystem::Delete(const std::string& path) {
     auto native = NativePath(path);
     struct stat st;
@@ -162,6 +189,7 @@ bool FileSystem::Rename(const std::string& from, const std::string& to) {
         last_error_ = std::strerror(errno);
         return false;
     }
+    if (!SyncFolderOf(*dst)) return false;
     last_error_.clear();
     return true;
 }
@@ -173,6 +201,7 @@ bool FileSystem::Link(const std::string& from, const std::string& to) {
     struct stat st;
     if (StatPath(*dst, st)) ::unlink(dst->c_str());
     if (::link(src->c_str(), dst->c_str()) == 0) {
+        if (!SyncFolderOf(*dst)) return false;
         last_error_.clear();
         return true;
     }
@@ -267,15 +296,21 @@ bool FileSystem::Write(const std::string& path, std::span<const std::uint8_t> da
     errno = 0;
     const bool wrote = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
     int err = errno;
+    // Its bytes are on the disk before it takes the name.
+    const bool synced = wrote && SyncFile(f, temp);
     const bool closed = std::fclose(f) == 0;
     if (!closed && err == 0) err = errno;
     std::string why;
-    if (!wrote || !closed)
+    if (wrote && !synced)
+        why = last_error_;
+    else if (!wrote || !closed)
         why = err ? std::strerror(err) : "the file could not be written";
     else if (!Allowed("place", *native))
         why = last_error_;
     else if (std::rename(temp.c_str(), native->c_str()) != 0)
         why = std::strerror(errno);
+    else if (!SyncFolderOf(*native))
+        why = last_error_;
     if (!why.empty()) {
         if (Allowed("remove", temp)) std::remove(temp.c_str());
         last_error_ = why;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <span>
@@ -60,9 +61,31 @@ class FileSystem {
     // Tests stand in for a full disk, a folder that cannot be written or a process killed in
     // the middle of a save: every change to the disk asks this first, with the step ("write"
     // a file's temporary, "place" it under its name, "rename", "link", "delete", "remove" a
-    // failed temporary) and the file on disk. A non-zero errno refuses the step; nothing of
-    // it happens and it fails as the system would have failed it.
+    // failed temporary; while `Durable`, "sync" a file's bytes or a folder's entries to the
+    // disk) and the file or folder on disk. A non-zero errno refuses the step; nothing of it
+    // happens and it fails as the system would have failed it.
     std::function<int(const char* step, const std::string& native)> before_change;
+
+    // While one lives, a write, rename or link counts as done only once it is on the disk
+    // (the file's bytes before it takes its name, and the folder's entry after): the saved
+    // games must survive a power cut as well as a crash. Other writes do not wait for the disk.
+    class Durable {
+      public:
+        explicit Durable(FileSystem& files) : files_(files), was_(files.durable_) {
+            files.durable_ = true;
+        }
+        ~Durable() { files_.durable_ = was_; }
+        Durable(const Durable&) = delete;
+        Durable& operator=(const Durable&) = delete;
+
+      private:
+        FileSystem& files_;
+        bool was_;
+    };
+
+    // False: a `Durable` step goes through the same checks and order but does not wait for the
+    // disk; for test runs that save hundreds of times and never pull the plug.
+    bool wait_for_disk = true;
 
     // Why the last write, rename or delete failed, as the system says it ("" after success).
     const std::string& last_error() const { return last_error_; }
@@ -74,10 +97,15 @@ class FileSystem {
                     std::optional<std::string>& dst);
     // Asks `before_change`; false (with `last_error` set) when the step is refused.
     bool Allowed(const char* step, const std::string& native);
+    // While durable: the file's bytes, or the entries of the folder holding `native`, onto
+    // the disk; false (with `last_error` set) when the disk refuses them.
+    bool SyncFile(std::FILE* f, const std::string& native);
+    bool SyncFolderOf(const std::string& native);
     std::optional<std::vector<std::string>> Split(const std::string& path) const;
 
     std::string root_;
     std::string application_;
+    bool durable_ = false;
     std::string redirect_name_;
     std::string redirect_dir_;
     std::string last_error_;

@@ -178,6 +178,7 @@ std::vector<std::string> Pending_Saves(const FileSystem& files, const std::strin
 }
 
 void Recover_Saves(FileSystem& files, const std::string& folder) {
+    const FileSystem::Durable durable(files);
     for (const std::string& part : Pending_Saves(files, folder))
         for (const std::string& n : Save_Files(part))
             if (files.FileExists(folder + kSaveTempPrefix + n))
@@ -202,6 +203,7 @@ std::string Kest_Game::Save_Refusal() const {
 
 bool Kest_Game::Write_Save(const std::string& name, std::string& why) {
     FileSystem& files = P.files;
+    const FileSystem::Durable durable(files);
     const std::string folder = Folders->Saves();
     // The other objects write their files as folder + their name; a folder ending in the
     // temporary prefix makes them write the temporary files.
@@ -238,14 +240,17 @@ bool Kest_Game::Write_Save(const std::string& name, std::string& why) {
     // Then each into place, an older file of the name kept under a second name until the
     // new set is whole, so that a failure on the way can put the older save back.
     std::size_t placed = 0;
+    bool renaming = false;  // a failed rename may have happened before its folder was synced
     for (; placed < names.size(); ++placed) {
         const std::string& n = names[placed];
+        renaming = false;
         if (files.FileExists(folder + n) && !files.Link(folder + n, backup + n)) break;
+        renaming = true;
         if (!files.Rename(temp + n, folder + n)) break;
     }
     if (placed < names.size()) {
         fail();
-        for (std::size_t i = 0; i < placed; ++i) {
+        for (std::size_t i = 0; i < placed + (renaming ? 1 : 0); ++i) {
             const std::string& n = names[i];
             if (files.FileExists(backup + n))
                 files.Rename(backup + n, folder + n);

@@ -148,6 +148,38 @@ TEST_F(SaveSurvival, AKillAtAnyStepLeavesTheOldSaveOrTheNewOneWholeAndNeverLists
     EXPECT_EQ(seen, (std::set<std::string>{"old", "new"}));
 }
 
+// A save reaches the disk in order: each file's bytes before it takes its name, and each new
+// name before the next step counts on it; so a power cut cannot leave a named file without its
+// bytes, nor a save listed that the disk does not hold. Other writes do not wait for the disk.
+TEST_F(SaveSurvival, EachFileIsOnTheDiskBeforeItTakesItsNameAndEachNameBeforeTheNextStep) {
+    using Step = std::pair<std::string, std::string>;  // the step and its file or folder
+    run.p().files.wait_for_disk = true;
+    std::vector<Step> steps;
+    run.p().files.before_change = [&steps](const char* step, const std::string& native) {
+        steps.emplace_back(step, native);
+        return 0;
+    };
+    ASSERT_TRUE(SaveOver());
+    std::set<std::string> kinds;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto& [step, path] = steps[i];
+        kinds.insert(step);
+        const std::string folder = path.substr(0, path.rfind('/'));
+        const Step* next = i + 1 < steps.size() ? &steps[i + 1] : nullptr;
+        SCOPED_TRACE(step + " " + path);
+        if (step == "write") {
+            EXPECT_TRUE(next && *next == Step("sync", path));
+        } else if (step == "place" || step == "rename" || step == "link") {
+            EXPECT_TRUE(next && *next == Step("sync", folder));
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"write", "sync", "place", "link", "rename", "delete"}));
+    steps.clear();
+    ASSERT_TRUE(run.p().files.Write("GameSave\\note.txt", std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(steps.size(), 2u);  // its write and its placing, no sync
+    run.p().files.before_change = nullptr;
+}
+
 // A step that fails (a full disk at that moment): the player is told, the older save is as it
 // was with nothing left beside it, and the game goes on untouched. Only the removal of the
 // older files' second names comes after the new save is whole: failing there still saves.

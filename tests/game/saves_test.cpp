@@ -312,6 +312,12 @@ TEST_F(SavesTest, ADamagedOrMissingSaveIsRefusedAndTheRunningGameIsUntouched) {
     EXPECT_EQ(GameState(), state);
     EXPECT_TRUE(game().Load("good"));
     EXPECT_EQ(hero().Money, 0);
+    // The most a game can give still loads.
+    WriteFile(Saves() + "/$GS_good_oPlr.SAV",
+              with16(with16(with16(rec, 0, 9999), 2, 9999), 4, 9999));
+    EXPECT_TRUE(game().Load("good"));
+    EXPECT_EQ(hero().Str, 9999);
+    EXPECT_EQ(hero().Money, 9999);
 }
 
 TEST_F(SavesTest, ALoadLeavesNothingOfTheOldMomentBehind) {

@@ -19,6 +19,9 @@ class GameRun {
                      const std::string& fixture = "basic")
         : folder_(Copy(dir_, fixture)), p_(Config(folder_, std::move(args))), frm_(p_) {
         p_.loop.set_host(&host_);
+        // Rule tests save often and never pull the plug: the saves keep their order of steps
+        // without waiting for the disk (the save survival tests wait where it matters).
+        p_.files.wait_for_disk = false;
     }
 
     // Form_Load, the first show and activation: a new game.
