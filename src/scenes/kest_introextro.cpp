@@ -69,6 +69,7 @@ void Kest_IntroExtro::Opening_Scene() {
 void Kest_IntroExtro::Keep_Level() {
     const std::uint8_t* board = game_.Camera->Boards().Slot(1);
     kept_board_.assign(board, board + BoardStore::kBoardBytes);
+    game_.Camera->Sheet(1);  // read now: the scene's sheet takes its place
     kept_sheet_ = game_.P.main.Pic("picIcons1").surface();
     kept_wx_ = game_.Player->WX;
     kept_wy_ = game_.Player->WY;

@@ -71,16 +71,23 @@ void Kest_Camera::Set_Location(std::int16_t row, std::int16_t column, std::int32
     boards_.Set(row, column, Board_Slot(board), code);
 }
 
+// A level's sheet is read when it is first drawn from: a player who never leaves level 1
+// never holds the other three (a few megabytes at start-up).
+void Kest_Camera::Load_Sheet(int n) const {
+    auto& loaded = sheet_loaded_[static_cast<std::size_t>(n)];
+    if (loaded) return;
+    loaded = true;
+    const std::string file = "icons" + std::to_string(n) + ".bmp";
+    const auto bytes = game_.P.files.Read(game_.Folders->Resources() + file);
+    std::string error;
+    if (!bytes || !sheets_[static_cast<std::size_t>(n)]->surface().LoadBmp(*bytes, &error))
+        game_.P.Warn("Resources\\" + file + ": cannot be read" +
+                     (error.empty() ? "" : " (" + error + ")"));
+}
+
 void Kest_Camera::Load() {
+    sheet_loaded_ = {};
     const std::string& res = game_.Folders->Resources();
-    for (int n = 1; n <= 4; ++n) {
-        const std::string file = "icons" + std::to_string(n) + ".bmp";
-        const auto bytes = game_.P.files.Read(res + file);
-        std::string error;
-        if (!bytes || !sheets_[static_cast<std::size_t>(n)]->surface().LoadBmp(*bytes, &error))
-            game_.P.Warn("Resources\\" + file + ": cannot be read" +
-                         (error.empty() ? "" : " (" + error + ")"));
-    }
     for (int n = 1; n <= 4; ++n) {
         const std::string file = "Cata" + std::to_string(n) + ".brd";
         if (!boards_.ReadBoard(game_.P.files, res + file, n))
@@ -140,6 +147,7 @@ std::string Kest_Camera::IconPosition(const std::string& key) const {
 
 const Surface* Kest_Camera::Sheet(int level) const {
     if (level < 1 || level > 5) return nullptr;
+    if (level <= 4) Load_Sheet(level);
     return &sheets_[static_cast<std::size_t>(level)]->surface();
 }
 

@@ -140,6 +140,8 @@ class Kest_Camera {
     const std::array<std::int16_t, 4>& LavaIcons() const { return lava_icons_; }
 
     void Dump_State(Json& out) const;
+    // The sheet of a level (1 to 5), or nullptr; read from its file on first use.
+    const Surface* Sheet(int level) const;
 
   private:
     static void SetFrame(std::array<std::int16_t, 4>& frames, int index, std::int16_t icon) {
@@ -148,8 +150,6 @@ class Kest_Camera {
     void Icons_Setup();
     void Fill_RevealOrder();
     std::int16_t Board_Slot(std::int16_t board) const;
-    // The sheet of a level (1 to 5), or nullptr.
-    const Surface* Sheet(int level) const;
     // The sheet position of icon 1..80; false for an icon without a picture.
     bool Sheet_Position(int icon, int& sx, int& sy) const;
     void Draw_Cell(int x, int y, int icon);
@@ -210,7 +210,9 @@ class Kest_Camera {
     PictureBox* view_;
     PictureBox* inventory_;
     PictureBox* save_buffer_;
-    std::array<PictureBox*, 6> sheets_{};  // picIcons1..5 at 1..5
+    std::array<PictureBox*, 6> sheets_{};         // picIcons1..5 at 1..5
+    mutable std::array<bool, 5> sheet_loaded_{};  // icons1..4.bmp read, at 1..4
+    void Load_Sheet(int n) const;
 };
 
 }  // namespace vz

@@ -69,6 +69,16 @@ TEST_F(CameraTest, DrawWindowUsesTheCurrentLevelAndKeepsTheFireTimerOutOfIt) {
     EXPECT_TRUE(ShowsIcon(view(), 5 * 64, 5 * 48, sheet, 6));
 }
 
+TEST_F(CameraTest, ALevelsSheetIsReadWhenItIsFirstDrawnFrom) {
+    // An unread sheet holds no pixels, only its size.
+    for (int level = 2; level <= 4; ++level) EXPECT_EQ(SheetOf(run.p(), level).pixel_bytes(), 0u);
+    hero().Set_Level(3);
+    cam().Draw_Window(14, 12);
+    EXPECT_GT(SheetOf(run.p(), 3).pixel_bytes(), 0u);
+    EXPECT_EQ(SheetOf(run.p(), 2).pixel_bytes(), 0u);
+    EXPECT_TRUE(ShowsIcon(view(), 0, 0, SheetOf(run.p(), 3), cam().Get_Location(12, 14, 0)));
+}
+
 TEST_F(CameraTest, DrawIconPlacesByScreenUnitsOfFourPixels) {
     cam().Draw_Icon(192, 120, 29);
     EXPECT_TRUE(ShowsIcon(view(), 768, 480, SheetOf(run.p(), 1), 29));
