@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "proc_stat.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -49,21 +51,7 @@ long ProcField(pid_t pid, const char* field) {
     return -1;
 }
 
-long CpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string s((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = s.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::vector<std::string> f;
-    std::string cur;
-    for (char c : s.substr(close + 2)) {
-        if (c == ' ')
-            f.push_back(cur), cur.clear();
-        else
-            cur += c;
-    }
-    return f.size() > 12 ? std::atol(f[11].c_str()) + std::atol(f[12].c_str()) : -1;
-}
+using vz::bench::CpuTicks;
 
 pid_t WindowPid(Display* d, Window w) {
     static const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "proc_stat.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -55,21 +57,7 @@ long PeakKb(pid_t pid) {
     return -1;
 }
 
-long CpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = s.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::vector<std::string> f;
-    std::string cur;
-    for (char c : s.substr(close + 2)) {
-        if (c == ' ')
-            f.push_back(cur), cur.clear();
-        else
-            cur += c;
-    }
-    return std::atol(f[11].c_str()) + std::atol(f[12].c_str());  // utime + stime
-}
+using vz::bench::CpuTicks;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
