@@ -14,6 +14,7 @@
 #endif
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,51 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Pixels in memory the kernel hands over whole (MAP_POPULATE): the pictures of a window at
+// scale 2 are 14 MB each, and faulting their pages in one by one costs the watcher tens of
+// milliseconds a picture, taken from the program it is timing on a small machine.
+class Pixels {
+  public:
+    Pixels() = default;
+    explicit Pixels(std::size_t count) : count_(count) {
+        if (count == 0) return;
+        void* m = ::mmap(nullptr, count * sizeof(std::uint32_t), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (m == MAP_FAILED) {
+            std::fprintf(stderr, "vz_peer_watch: out of memory for a picture\n");
+            std::exit(1);
+        }
+        // The program is started by fork: these pages stay out of its copy, so writing them
+        // afterwards costs no copy-on-write fault a page.
+        ::madvise(m, count * sizeof(std::uint32_t), MADV_DONTFORK);
+        data_ = static_cast<std::uint32_t*>(m);
+    }
+    Pixels(Pixels&& o) noexcept { *this = std::move(o); }
+    Pixels& operator=(Pixels&& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(count_, o.count_);
+        return *this;
+    }
+    ~Pixels() {
+        if (data_) ::munmap(data_, count_ * sizeof(std::uint32_t));
+    }
+    std::uint32_t* data() const { return data_; }
+    std::size_t capacity() const { return count_; }
+
+  private:
+    std::uint32_t* data_ = nullptr;
+    std::size_t count_ = 0;
+};
+
 struct Picture {
     double at_ms = 0;
     int w = 0, h = 0;
-    std::vector<std::uint32_t> pixels;
+    Pixels pixels;
+    std::size_t size() const { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h); }
+    bool Same(const Picture& o) const {
+        return w == o.w && h == o.h &&
+               std::memcmp(pixels.data(), o.pixels.data(), size() * sizeof(std::uint32_t)) == 0;
+    }
 };
 
 long ProcField(pid_t pid, const char* field) {
@@ -92,7 +135,7 @@ Window FindWindow(Display* d, pid_t pid) {
 void CopyPixels(const XImage* img, int w, int h, Picture& out) {
     out.w = w;
     out.h = h;
-    out.pixels.resize(static_cast<std::size_t>(w) * h);
+    if (out.pixels.capacity() < out.size()) out.pixels = Pixels(out.size());
     for (int y = 0; y < h; ++y) {
         std::uint32_t* line = out.pixels.data() + static_cast<std::size_t>(y) * w;
         if (img->bits_per_pixel == 32) {
@@ -118,12 +161,16 @@ int NoteAttachError(Display*, XErrorEvent* e) {
 // Takes pictures of a window. Through shared memory where the X server offers it, so the
 // server writes each picture straight into ours: read over the socket, a picture costs the
 // server, the kernel and the watcher a copy each, and the picture of a window drawn at scale 2
-// is 14 MB (through shared memory, a few milliseconds a picture).
+// is 14 MB (through shared memory, a few milliseconds a picture). The memory is made ready
+// before the program starts, as large as the screen and with every page touched on both
+// ends: made when the window appears, its first picture cost the watcher and the server a
+// page fault a page, hundreds of milliseconds on a small virtual machine, right when the
+// program draws its first frame.
 class Grabber {
   public:
     explicit Grabber(Display* d) : d_(d) {
 #ifdef VZ_WATCH_SHM
-        shm_ = XShmQueryExtension(d) == True;
+        if (XShmQueryExtension(d) == True) Prepare();
 #endif
     }
     Grabber(const Grabber&) = delete;
@@ -138,8 +185,8 @@ class Grabber {
         XWindowAttributes a;
         if (!XGetWindowAttributes(d_, w, &a) || a.map_state != IsViewable) return false;
 #ifdef VZ_WATCH_SHM
-        if (shm_ && Prepare(a) && XShmGetImage(d_, w, img_, 0, 0, AllPlanes)) {
-            CopyPixels(img_, a.width, a.height, out);
+        if (XImage* img = ShmImage(a); img && XShmGetImage(d_, w, img, 0, 0, AllPlanes)) {
+            CopyPixels(img, a.width, a.height, out);
             return true;
         }
 #endif
@@ -154,60 +201,87 @@ class Grabber {
   private:
     Display* d_;
 #ifdef VZ_WATCH_SHM
-    bool shm_ = false;
     XShmSegmentInfo info_{};
-    XImage* img_ = nullptr;
+    std::size_t bytes_ = 0;  // the segment's size; 0 without one
+    XImage* img_ = nullptr;  // the last window's image header over the segment
     Visual* visual_ = nullptr;
     int depth_ = 0;
 
-    // A shared image of the window's size and kind; false (and no more tries) when the server
-    // refuses the memory, as a server on another machine does.
-    bool Prepare(const XWindowAttributes& a) {
-        if (img_ && img_->width == a.width && img_->height == a.height && visual_ == a.visual &&
-            depth_ == a.depth)
-            return true;
-        Release();
-        img_ =
-            XShmCreateImage(d_, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr, &info_,
-                            static_cast<unsigned>(a.width), static_cast<unsigned>(a.height));
-        if (img_) {
-            info_.shmid = shmget(IPC_PRIVATE,
-                                 static_cast<std::size_t>(img_->bytes_per_line) *
-                                     static_cast<std::size_t>(img_->height),
-                                 IPC_CREAT | 0600);
-            info_.shmaddr = img_->data =
-                info_.shmid < 0 ? nullptr : static_cast<char*>(shmat(info_.shmid, nullptr, 0));
-        }
-        if (img_ && info_.shmaddr && info_.shmaddr != reinterpret_cast<char*>(-1)) {
+    // A segment as large as the root window, attached by the server and touched by a picture
+    // of the root; none when the server refuses the memory, as a server on another machine does.
+    void Prepare() {
+        XWindowAttributes root;
+        if (!XGetWindowAttributes(d_, DefaultRootWindow(d_), &root)) return;
+        XImage* probe = XShmCreateImage(d_, root.visual, static_cast<unsigned>(root.depth), ZPixmap,
+                                        nullptr, &info_, static_cast<unsigned>(root.width),
+                                        static_cast<unsigned>(root.height));
+        if (!probe) return;
+        const std::size_t bytes = static_cast<std::size_t>(probe->bytes_per_line) *
+                                  static_cast<std::size_t>(probe->height);
+        info_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        info_.shmaddr =
+            info_.shmid < 0 ? nullptr : static_cast<char*>(shmat(info_.shmid, nullptr, 0));
+        bool attached = false;
+        if (info_.shmaddr && info_.shmaddr != reinterpret_cast<char*>(-1)) {
+            std::memset(info_.shmaddr, 0, bytes);
             info_.readOnly = False;
             attach_error = 0;
             XErrorHandler before = XSetErrorHandler(NoteAttachError);
-            const Bool attached = XShmAttach(d_, &info_);
-            XSync(d_, False);
+            attached = XShmAttach(d_, &info_) && (XSync(d_, False), attach_error == 0);
             XSetErrorHandler(before);
-            // Marked for removal now: it goes when both ends let go, even if we are killed.
-            shmctl(info_.shmid, IPC_RMID, nullptr);
-            if (attached && attach_error == 0) {
-                visual_ = a.visual;
-                depth_ = a.depth;
-                return true;
-            }
         }
-        Release();
-        shm_ = false;
-        return false;
+        // Marked for removal now: it goes when both ends let go, even if we are killed.
+        if (info_.shmid >= 0) shmctl(info_.shmid, IPC_RMID, nullptr);
+        probe->data = info_.shmaddr;
+        if (attached && XShmGetImage(d_, DefaultRootWindow(d_), probe, 0, 0, AllPlanes)) {
+            bytes_ = bytes;
+        } else {
+            if (attached) XShmDetach(d_, &info_);
+            if (info_.shmaddr && info_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(info_.shmaddr);
+            info_ = {};
+        }
+        probe->data = nullptr;
+        XDestroyImage(probe);
     }
 
-    void Release() {
+    // An image header of the window's size and kind over the segment, or nullptr.
+    XImage* ShmImage(const XWindowAttributes& a) {
+        if (bytes_ == 0) return nullptr;
+        if (img_ && img_->width == a.width && img_->height == a.height && visual_ == a.visual &&
+            depth_ == a.depth)
+            return img_;
+        DropImage();
+        img_ =
+            XShmCreateImage(d_, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr, &info_,
+                            static_cast<unsigned>(a.width), static_cast<unsigned>(a.height));
+        if (!img_) return nullptr;
+        if (static_cast<std::size_t>(img_->bytes_per_line) *
+                static_cast<std::size_t>(img_->height) >
+            bytes_) {
+            DropImage();  // larger than the screen: taken over the socket
+            return nullptr;
+        }
+        img_->data = info_.shmaddr;
+        visual_ = a.visual;
+        depth_ = a.depth;
+        return img_;
+    }
+
+    void DropImage() {
         if (!img_) return;
-        if (visual_) XShmDetach(d_, &info_);
-        if (info_.shmaddr && info_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(info_.shmaddr);
-        if (info_.shmid >= 0 && !visual_) shmctl(info_.shmid, IPC_RMID, nullptr);
         img_->data = nullptr;
         XDestroyImage(img_);
         img_ = nullptr;
         visual_ = nullptr;
+    }
+
+    void Release() {
+        DropImage();
+        if (bytes_ == 0) return;
+        XShmDetach(d_, &info_);
+        shmdt(info_.shmaddr);
         info_ = {};
+        bytes_ = 0;
     }
 #endif
 };
@@ -216,8 +290,10 @@ class Grabber {
 bool Close(const Picture& a, const Picture& b) {
     if (a.w != b.w || a.h != b.h) return false;
     std::size_t differ = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
-    return differ * 100 < a.pixels.size();
+    const std::uint32_t* pa = a.pixels.data();
+    const std::uint32_t* pb = b.pixels.data();
+    for (std::size_t i = 0; i < a.size(); ++i) differ += pa[i] != pb[i];
+    return differ * 100 < a.size();
 }
 
 }  // namespace
@@ -233,6 +309,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vz_peer_watch: no X display\n");
         return 1;
     }
+    // Everything the pictures need is made before the clock starts: the shared segment and
+    // a few pictures of the screen's size.
+    std::size_t screen_pixels = 0;
+    if (XWindowAttributes root; XGetWindowAttributes(d, DefaultRootWindow(d), &root))
+        screen_pixels =
+            static_cast<std::size_t>(root.width) * static_cast<std::size_t>(root.height);
+    auto grabber = std::make_unique<Grabber>(d);
+    std::vector<Pixels> spare;
+    for (int i = 0; i < 4; ++i) spare.emplace_back(screen_pixels);
     const auto t0 = Clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -271,16 +356,21 @@ int main(int argc, char** argv) {
     std::vector<Picture> seen;
     {
         Picture cur;
-        Grabber grabber(d);
         while (Ms(Clock::now() - t0) < mapped_ms + 3000) {
             const double at = Ms(Clock::now() - t0);
-            if (grabber.Grab(w, cur) && (seen.empty() || seen.back().pixels != cur.pixels) &&
+            if (cur.pixels.capacity() == 0 && !spare.empty()) {
+                cur.pixels = std::move(spare.back());
+                spare.pop_back();
+            }
+            if (grabber->Grab(w, cur) && (seen.empty() || !seen.back().Same(cur)) &&
                 seen.size() < 150) {
                 cur.at_ms = at;
-                seen.push_back(cur);
+                seen.push_back(std::move(cur));
+                cur = Picture();
             }
             ::usleep(8000);
         }
+        grabber.reset();
     }
     double frame_ms = -1;
     for (std::size_t i = 0; i < seen.size() && frame_ms < 0; ++i) {
