@@ -1,4 +1,5 @@
 // vorzakh: the game in a window, or headless (--headless) for scripted runs and screenshots.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -296,6 +297,12 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large blocks (an icon sheet, a file while it is read) go back to the system when freed.
+    // By default the allocator raises these limits after the first such block is freed and
+    // keeps the later ones in a heap it seldom gives back: a level change then holds a
+    // megabyte or two for good.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto options = ParseOptions(args, &error);

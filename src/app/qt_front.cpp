@@ -1,6 +1,10 @@
 #include "app/qt_front.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -28,6 +32,23 @@ int AsciiOf(const QKeyEvent* e) {
     const char32_t cp = text.at(0).unicode();
     if (cp == 127) return -1;  // Delete makes no character on the game's platform
     return CodePointTo1252(cp);
+}
+
+// Has the kernel hand over all pages of a fresh picture at once. The window's buffer is new
+// memory when the first frame is drawn into it, and taking it a page fault at a time costs
+// more than the drawing itself at scale 2 (14 MB, some 3,500 faults).
+void PopulatePages(const QImage& image) {
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(image.constBits()) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(image.constBits()) +
+                     static_cast<std::uintptr_t>(image.sizeInBytes());
+    // Refused on kernels without it or memory it cannot fill this way: the faults then come
+    // as before, one page at a time.
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)image;
+#endif
 }
 
 }  // namespace
@@ -319,6 +340,12 @@ void FormWidget::SyncEdits() {
 }
 
 void FormWidget::paintEvent(QPaintEvent* e) {
+    // A new buffer (the first frame, fullscreen and back) gets all its pages at once.
+    if (const auto* buffer = dynamic_cast<const QImage*>(backingStore()->paintDevice());
+        buffer && buffer->constBits() != populated_) {
+        populated_ = buffer->constBits();
+        PopulatePages(*buffer);
+    }
     QPainter p(this);
     const QRect picture = ToWidget(QRect(QPoint(0, 0), DesignSize()));
     for (const QRect& r : e->region())

@@ -95,6 +95,7 @@ class FormWidget : public QWidget {
     std::uint64_t form_revision_ = ~0ull;
     std::uint64_t front_requests_ = 0;
     bool first_frame_reported_ = false;
+    const uchar* populated_ = nullptr;  // the window buffer whose pages were handed over whole
     bool held_ = false;
 };
 

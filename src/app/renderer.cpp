@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -22,20 +21,17 @@ QColor ToQColor(Rgb c) {
 }
 
 QImage LoadBmpFile(const std::string& path) {
-    // Qt's own reader goes straight into the picture's memory; ours stays for the files it
-    // refuses (it reads every layout the content compiler may write).
-    QImage direct;
-    if (direct.load(QString::fromStdString(path), "BMP"))
-        return direct.convertToFormat(QImage::Format_RGB32);
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > (64 << 20)) return {};
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return {};
+    // Our own reader (it reads every layout the content compiler may write), from the mapped
+    // file: Qt's would load all of its picture format plugins and the libraries behind them,
+    // and a C++ stream the library's locale machinery, for two small pictures.
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > (64 << 20)) return {};
+    const uchar* data = file.map(0, file.size());
+    if (!data) return {};
     Image img;
-    if (!DecodeBmp(data, img, nullptr)) return {};
+    if (!DecodeBmp(std::span<const std::uint8_t>(data, static_cast<std::size_t>(file.size())), img,
+                   nullptr))
+        return {};
     QImage q(img.width, img.height, QImage::Format_RGB32);
     for (int y = 0; y < img.height; ++y)
         std::copy_n(img.pixels.data() + static_cast<std::size_t>(y) * img.width, img.width,
