@@ -4,7 +4,7 @@
 #   make bench             run the benchmarks (never part of CI)
 #   make screenshots       build, then write review pictures into screenshots/
 #   make package           build, then a Debian package of the installed game into build/
-#   make fuzz [FUZZ_RUNS=N] [FUZZ_TARGETS=...]  every reader under libFuzzer (clang), N runs each
+#   make fuzz [FUZZ_RUNS=N] [FUZZ_SECONDS=S] [FUZZ_TARGETS=...]  every reader under libFuzzer, N runs (at most S s) each
 #   make monkey [EVENTS=N] [SEED=N]  random input in every mode, N events, under the sanitizers
 
 DEPS := cmake g++ make qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
@@ -73,6 +73,7 @@ screenshots: build
 # Fuzzing: Debian's clang with libFuzzer, its own build tree. A short smoke run by default.
 FUZZ_RUNS ?= 2000
 FUZZ_TARGETS ?=
+FUZZ_SECONDS ?= 0
 fuzz: deps
 	@command -v clang++ >/dev/null || { \
 	  if [ "$$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi; \
@@ -80,7 +81,7 @@ fuzz: deps
 	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang; }
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZ_FUZZ=ON
 	cmake --build build-fuzz -j$(JOBS)
-	sh fuzz/run.sh build-fuzz $(FUZZ_RUNS) $(FUZZ_TARGETS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh fuzz/run.sh build-fuzz $(FUZZ_RUNS) $(FUZZ_TARGETS)
 
 # The monkey at length on the sanitized build (make test runs a short one): its figures at the
 # end; a run that breaks something is written out as a demo, named in the failure.

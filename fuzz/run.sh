@@ -2,11 +2,12 @@
 # Runs every fuzz target for a fixed number of executions, one after another, and prints a
 # table: target, executions, coverage, crashes. Findings go to BUILD/fuzz-artifacts/TARGET/.
 #   fuzz/run.sh BUILD_DIR RUNS [TARGET...]
+# FUZZ_SECONDS=N stops each target after N seconds even when it has not done RUNS.
 set -u
 build=$1
 runs=$2
 shift 2
-targets=${*:-"bitmaps demos boards saved_games player_files record_files map_colours pictures content_sources"}
+targets=${*:-"bitmaps demos boards saved_games player_files record_files map_colours pictures content_sources save_reads record_reads"}
 seeds=$build/fuzz-seeds
 corpus=$build/fuzz-corpus
 artifacts=$build/fuzz-artifacts
@@ -32,7 +33,7 @@ for t in $targets; do
     bitmaps|demos|content_sources) leaks=1 ;;
     *) leaks=0 ;;
   esac
-  nice -n 10 "$build/bin/vz_fuzz_$t" -runs="$runs" -timeout=20 -rss_limit_mb=3072 -detect_leaks=$leaks \
+  nice -n 10 "$build/bin/vz_fuzz_$t" -runs="$runs" -max_total_time="${FUZZ_SECONDS:-0}" -timeout=20 -rss_limit_mb=3072 -detect_leaks=$leaks \
     -print_final_stats=1 -artifact_prefix="$artifacts/$t/" "$corpus/$t" "$seeds/$t" \
     >"$logs/$t.log" 2>&1
   status=$?

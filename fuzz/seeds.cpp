@@ -58,6 +58,9 @@ void Seed(const fs::path& out, const std::string& target, const std::string& nam
     fs::create_directories(out / target);
     std::ofstream(out / target / name, std::ios::binary) << bytes;
     ++written;
+    // The reader-level targets take the same inputs as the game-driving ones.
+    if (target == "saved_games") Seed(out, "save_reads", name, bytes);
+    if (target == "record_files") Seed(out, "record_reads", name, bytes);
 }
 
 // Every file under `dir` whose name matches, with its path relative to `dir` made into a name.

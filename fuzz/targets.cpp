@@ -3,8 +3,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "app/demo.h"
@@ -45,14 +47,18 @@ class Game {
     Platform& p() { return *p_; }
     FrmMain& frm() { return *frm_; }
     Kest_Game& game() { return *frm_->Game; }
+    // An input's file: its bytes are what the game reads under that name from now on. The
+    // file is also put on the disk the first time, so that the game finds and lists it; later
+    // inputs only change what a read answers, as writing and reading files costs more than
+    // most inputs' runs.
     void Write(const std::string& rel, const std::string& bytes) {
-        const fs::path at = fs::path(folder_) / rel;
-        fs::create_directories(at.parent_path());
-        // A new file rather than a truncated one: ext4 flushes a file truncated and rewritten
-        // at its close, which costs more than the whole input's run.
-        std::error_code ignored;
-        fs::remove(at, ignored);
-        std::ofstream(at, std::ios::binary) << bytes;
+        auto& held = held_[Key(rel)];
+        if (!held) {
+            const fs::path at = fs::path(folder_) / rel;
+            fs::create_directories(at.parent_path());
+            std::ofstream(at, std::ios::binary) << bytes;
+        }
+        held = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
     }
     // Back to a playing hero on level 1 after whatever the last input did.
     void Reset() {
@@ -73,6 +79,10 @@ class Game {
         cfg.clock_origin_epoch_ms = 1767225600000;
         cfg.command_line = {"/nointro"};
         p_ = std::make_unique<Platform>(cfg);
+        p_->files.stand_in = [this](const std::string& path) {
+            const auto it = held_.find(Key(path));
+            return it == held_.end() ? std::nullopt : it->second;
+        };
         frm_ = std::make_unique<FrmMain>(*p_);
         p_->loop.set_host(&host_);
         p_->main.Load();
@@ -81,7 +91,20 @@ class Game {
         p_->main.Activate();
     }
 
+    // A game path or a path under the folder, as one key: relative, "\\" between folders,
+    // lower case (names match without regard to case).
+    std::string Key(std::string path) const {
+        const std::string& app = p_ ? p_->files.application() : folder_;
+        if (path.size() >= app.size() &&
+            std::equal(app.begin(), app.end(), path.begin(),
+                       [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            path.erase(0, app.size());
+        for (char& c : path) c = c == '/' ? '\\' : static_cast<char>(std::tolower(c));
+        return path;
+    }
+
     std::string folder_;
+    std::map<std::string, std::optional<std::vector<std::uint8_t>>> held_;
     test::AnsweringHost host_;
     std::unique_ptr<Platform> p_;
     std::unique_ptr<FrmMain> frm_;
@@ -110,10 +133,29 @@ std::string Bitmaps(const std::uint8_t* data, std::size_t size) {
     return "";
 }
 
+// The events a demo's repeat counts ("x976868") ask for, over-counted: every "x" followed by
+// digits counts.
+std::uint64_t Repeats(const std::string& text) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != 'x' || !std::isdigit(static_cast<unsigned char>(text[i + 1]))) continue;
+        std::uint64_t n = 0;
+        for (std::size_t j = i + 1; j < text.size() && n < 100'000'000 &&
+                                    std::isdigit(static_cast<unsigned char>(text[j]));
+             ++j)
+            n = n * 10 + static_cast<std::uint64_t>(text[j] - '0');
+        sum += n;
+    }
+    return sum;
+}
+
 // Demos: read, and what was read can be written out again and read back the same.
 std::string Demos(const std::uint8_t* data, std::size_t size) {
     std::string error;
     const std::string text = Text(data, size);
+    // Spreading a repeat into up to 500,000 events takes a tenth of a second and shows nothing
+    // a thousand would not; the limit itself is a case of the demo tests.
+    if (Repeats(text) > 10'000) return "";
     const auto demo = ParseDemo(text, &error);
     if (!demo) {
         if (error.rfind("line ", 0) != 0) return "an error without its line: " + error;
@@ -190,11 +232,11 @@ std::string SavedGames(const std::uint8_t* data, std::size_t size) {
 // them.
 std::string PlayerFiles(const std::uint8_t* data, std::size_t size) {
     Game& g = Game::Get();
-    g.Reset();
+    g.p().warnings.clear();
     const auto parts = Split(data, size, 2);
     g.Write("GameSave/$GS_P_oPlr.SAV", parts[0]);
     g.Write("GameSave/$GS_P_pData.SAV", parts[1]);
-    Kest_Player& hero = *g.game().Player;
+    Kest_Player hero(g.game());
     std::int16_t wx = 0, wy = 0, level = 0;
     hero.Load_PlayerSaved_Data("GameSave\\", "P", wx, wy, level);
     if (hero.Load("GameSave\\", "P")) {
@@ -268,7 +310,7 @@ std::string RecordFiles(const std::uint8_t* data, std::size_t size) {
 // map draws it (painting all 9,152 squares would cost twenty times the reading).
 std::string MapColours(const std::uint8_t* data, std::size_t size) {
     Game& g = Game::Get();
-    g.Reset();
+    g.p().warnings.clear();
     g.Write("Icon2Map1.txt", Text(data, size));
     g.game().Load_Icons2Map(1);
     for (int code = -1; code <= 256; ++code) g.game().Map_Colour(code);
@@ -278,7 +320,7 @@ std::string MapColours(const std::uint8_t* data, std::size_t size) {
 // Big pictures and the lava pattern, loaded and drawn.
 std::string Pictures(const std::uint8_t* data, std::size_t size) {
     Game& g = Game::Get();
-    g.Reset();
+    g.p().warnings.clear();
     const auto parts = Split(data, size, 2);
     g.Write("Resources/Big/King.Big", parts[0]);
     g.Write("Resources/azaroth.ico", parts[1]);
@@ -286,6 +328,75 @@ std::string Pictures(const std::uint8_t* data, std::size_t size) {
     intro.Load_Big("Big\\King.Big", 2);
     intro.Draw_BigTo("picInterface", 40, 40, 2);
     g.game().Azaroth_InLava(64, 48);
+    return "";
+}
+
+// The reader-level targets below read their files straight into the game's own objects and
+// look at what came out, without drawing or playing: fast enough for millions of inputs. The
+// targets above drive the game with the same files.
+
+// A whole saved game as a load checks it: the checks of a load, the board states, and the two
+// player files read by a hero of their own. What the checks accept must be a hero the
+// game can play.
+std::string SaveReads(const std::uint8_t* data, std::size_t size) {
+    Game& g = Game::Get();
+    g.p().warnings.clear();
+    const auto parts = Split(data, size, 4);
+    g.Write("GameSave/$GP_R.BMP", parts[0]);
+    g.Write("GameSave/$BS_R_bStat.SAV", parts[1]);
+    g.Write("GameSave/$GS_R_pData.SAV", parts[2]);
+    g.Write("GameSave/$GS_R_oPlr.SAV", parts[3]);
+    const std::string why = g.game().Check_Save("R");
+    Kest_Player hero(g.game());
+    std::int16_t wx = 0, wy = 0, level = 0;
+    const bool position = hero.Load_PlayerSaved_Data("GameSave\\", "R", wx, wy, level);
+    const bool loaded = hero.Load("GameSave\\", "R");
+    BoardStore boards;
+    const bool state = boards.LoadState(g.p().files, "GameSave\\", "R");
+    if (!why.empty()) return "";
+    if (!position || !loaded || !state) return "a save the checks accept does not load";
+    if (hero.Str < 1 || hero.Str > hero.MaxStr || hero.Money < 0 || hero.Money > 9999)
+        return "an accepted save breaks the hero's limits";
+    if (hero.Level() < 1 || hero.Level() > 4 || hero.LX < 1 || hero.LX > 88 || hero.LY < 1 ||
+        hero.LY > 104 || hero.LY != hero.WX + hero.SX / 16 || hero.LX != hero.WY + hero.SY / 12)
+        return "an accepted save puts the hero off his view or the board";
+    return "";
+}
+
+// The record files of the resources folder, read: the first byte picks the file. The
+// Oracle's stories are also opened once; every record kept must be found on its cell.
+std::string RecordReads(const std::uint8_t* data, std::size_t size) {
+    Game& g = Game::Get();
+    g.p().warnings.clear();
+    if (size == 0) return "";
+    const std::string bytes = Text(data + 1, size - 1);
+    Kest_Game& game = g.game();
+    Kest_Camera& cam = *game.Camera;
+    switch (data[0] % 4) {
+        case 0:
+            g.Write("Resources/$WinDiPa.DAT", bytes);
+            game.Oracle->Load();
+            game.Oracle->StartDialog("DEMON");
+            game.Oracle->Continue();
+            game.End_Moment();
+            break;
+        case 1:
+            g.Write("Resources/$QUES2.DAT", bytes);
+            cam.Questions->Load(2);
+            break;
+        case 2:
+            g.Write("Resources/$TellMe.DAT", bytes);
+            cam.Signs->Load();
+            break;
+        default:
+            g.Write("Resources/$Traps2.DAT", bytes);
+            cam.Traps->Load(2);
+            for (const Kest_Trap& t : cam.Traps->Traps1()) {
+                if (t.Location < 1 || t.Location > 88 * 104) return "a button kept off the board";
+                if (!cam.Traps->Locate(t.Location)) return "a kept button not found on its cell";
+            }
+            break;
+    }
     return "";
 }
 
@@ -359,6 +470,8 @@ const std::vector<Target>& Targets() {
         {"map_colours", MapColours},
         {"pictures", Pictures},
         {"content_sources", ContentSources},
+        {"save_reads", SaveReads},
+        {"record_reads", RecordReads},
     };
     return kTargets;
 }

@@ -258,6 +258,11 @@ std::optional<std::vector<std::uint8_t>> FileSystem::Read(const std::string& pat
 
 std::optional<std::vector<std::uint8_t>> FileSystem::ReadStart(const std::string& path,
                                                                std::size_t max_bytes) const {
+    if (stand_in)
+        if (auto bytes = stand_in(path)) {
+            if (bytes->size() > max_bytes) bytes->resize(max_bytes);
+            return bytes;
+        }
     auto native = NativePath(path);
     if (!native) return std::nullopt;
     std::FILE* f = std::fopen(native->c_str(), "rb");

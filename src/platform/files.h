@@ -65,6 +65,10 @@ class FileSystem {
     // disk) and the file or folder on disk. A non-zero errno refuses the step; nothing of it
     // happens and it fails as the system would have failed it.
     std::function<int(const char* step, const std::string& native)> before_change;
+    // Tests and the fuzz targets stand in for what files hold: a read asks this first, and
+    // bytes it answers are read as the file's, without touching the disk (whether the file
+    // exists, its date and its listing still come from the disk).
+    std::function<std::optional<std::vector<std::uint8_t>>(const std::string& path)> stand_in;
 
     // While one lives, a write, rename or link counts as done only once it is on the disk
     // (the file's bytes before it takes its name, and the folder's entry after): the saved

@@ -120,6 +120,8 @@ class Kest_Game {
     // or damaged set says so and changes nothing (answers false).
     bool Load(const std::string& name);
     void Load_Quick();
+    // Reads all three data files of a save and checks them; "" when they can be loaded.
+    std::string Check_Save(const std::string& name) const;
     // Removes the saved game's data files; its picture stays.
     void Delete(const std::string& name);
     // The newest saved game in the save folder, "" when there is none.
@@ -153,8 +155,6 @@ class Kest_Game {
     // The four files of a save under temporary names, then renamed into place with the
     // player record last; false (and why) when any of it fails, with nothing left behind.
     bool Write_Save(const std::string& name, std::string& why);
-    // Reads all three data files of a save and checks them; "" when they can be loaded.
-    std::string Check_Save(const std::string& name) const;
 
     std::vector<std::string>* trace_;
     std::int16_t old_under_ = 6;

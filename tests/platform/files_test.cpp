@@ -31,6 +31,19 @@ TEST_F(FilesTest, NamesMatchWithoutRegardToCaseAndWritesReuseTheFile) {
     EXPECT_FALSE(fs_.FileExists("Resources\\FX"));  // a folder is not a file
 }
 
+TEST_F(FilesTest, AStandInAnswersReadsOfItsFilesAndLeavesTheOthersToTheDisk) {
+    dir_.WriteFile("Resources/Cata1.brd", "on disk");
+    dir_.WriteFile("Resources/Cata2.brd", "second");
+    fs_.stand_in = [](const std::string& path) -> std::optional<std::vector<std::uint8_t>> {
+        if (path == "Resources\\Cata1.brd") return Bytes("held bytes");
+        return std::nullopt;
+    };
+    EXPECT_EQ(*fs_.Read("Resources\\Cata1.brd"), Bytes("held bytes"));
+    EXPECT_EQ(*fs_.ReadStart("Resources\\Cata1.brd", 4), Bytes("held"));
+    EXPECT_EQ(*fs_.Read("Resources\\Cata2.brd"), Bytes("second"));
+    EXPECT_FALSE(fs_.Read("Resources\\Cata3.brd"));
+}
+
 TEST_F(FilesTest, NamesThatWouldLeaveTheProgramFolderAreRefused) {
     for (const std::string bad : {"..\\escape.txt", "GameSave\\..\\..\\escape.txt",
                                   "GameSave\\a/b.SAV", ".\\x", "GameSave\\$GP_../x.BMP"}) {
