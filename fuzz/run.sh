@@ -7,7 +7,7 @@ set -u
 build=$1
 runs=$2
 shift 2
-targets=${*:-"bitmaps demos boards saved_games player_files record_files map_colours pictures content_sources save_reads record_reads"}
+targets=${*:-"bitmaps demos boards saved_games player_files record_files map_colours pictures content_sources board_reads save_reads record_reads"}
 seeds=$build/fuzz-seeds
 corpus=$build/fuzz-corpus
 artifacts=$build/fuzz-artifacts

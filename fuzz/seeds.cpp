@@ -60,6 +60,7 @@ void Seed(const fs::path& out, const std::string& target, const std::string& nam
     ++written;
     // The reader-level targets take the same inputs as the game-driving ones.
     if (target == "saved_games") Seed(out, "save_reads", name, bytes);
+    if (target == "boards") Seed(out, "board_reads", name, bytes);
     if (target == "record_files") Seed(out, "record_reads", name, bytes);
 }
 

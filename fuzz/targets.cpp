@@ -335,6 +335,32 @@ std::string Pictures(const std::uint8_t* data, std::size_t size) {
 // look at what came out, without drawing or playing: fast enough for millions of inputs. The
 // targets above drive the game with the same files.
 
+// A board file and a board-state file, read into a store: each is taken whole (its first
+// 9,152 bytes, or all four levels) or leaves the store as it was.
+std::string BoardReads(const std::uint8_t* data, std::size_t size) {
+    Game& g = Game::Get();
+    const auto parts = Split(data, size, 2);
+    g.Write("Resources/Cata3.brd", parts[0]);
+    g.Write("GameSave/$BS_B_bStat.SAV", parts[1]);
+    const auto held = std::make_unique<BoardStore>();
+    BoardStore& store = *held;
+    const bool board = store.ReadBoard(g.p().files, "Resources\\Cata3.brd", 5);
+    if (board != (parts[0].size() >= BoardStore::kBoardBytes)) return "a board read whole or not";
+    if (!std::equal(store.Slot(5), store.Slot(5) + BoardStore::kBoardBytes,
+                    board ? reinterpret_cast<const std::uint8_t*>(parts[0].data()) : store.Slot(0)))
+        return "a board's cells differ from its file";
+    const bool state = store.LoadState(g.p().files, "GameSave\\", "B");
+    if (state != (parts[1].size() >= BoardStore::kStateBytes)) return "a state read whole or not";
+    for (int slot = 1; slot <= 4; ++slot) {
+        const auto* from = state ? reinterpret_cast<const std::uint8_t*>(parts[1].data()) +
+                                       (slot - 1) * BoardStore::kBoardBytes
+                                 : store.Slot(0);
+        if (!std::equal(store.Slot(slot), store.Slot(slot) + BoardStore::kBoardBytes, from))
+            return "level " + std::to_string(slot) + " differs from the state file";
+    }
+    return "";
+}
+
 // A whole saved game as a load checks it: the checks of a load, the board states, and the two
 // player files read by a hero of their own. What the checks accept must be a hero the
 // game can play.
@@ -470,6 +496,7 @@ const std::vector<Target>& Targets() {
         {"map_colours", MapColours},
         {"pictures", Pictures},
         {"content_sources", ContentSources},
+        {"board_reads", BoardReads},
         {"save_reads", SaveReads},
         {"record_reads", RecordReads},
     };
