@@ -24,7 +24,9 @@ table=$(printf '%-16s %12s %9s %8s %9s\n' target executions coverage crashes sec
 failed=0
 for t in $targets; do
   mkdir -p "$corpus/$t" "$artifacts/$t" "$seeds/$t"
-  before=$(ls "$artifacts/$t" | wc -l)
+  # Slow inputs are noted by libFuzzer too; only crashes, leaks, timeouts and memory limits count.
+  findings() { ls "$artifacts/$t" | grep -v '^slow-unit-' | wc -l; }
+  before=$(findings)
   start=$(date +%s)
   # The targets that drive one long-lived game skip the leak check after each input: the game
   # keeps what it loaded, and scanning its whole heap every time halves their speed. Leaks
@@ -40,7 +42,7 @@ for t in $targets; do
   seconds=$(( $(date +%s) - start ))
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$t.log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$logs/$t.log" | tail -1 | cut -d' ' -f2)
-  crashes=$(( $(ls "$artifacts/$t" | wc -l) - before ))
+  crashes=$(( $(findings) - before ))
   if [ "$status" -ne 0 ] && [ "$crashes" -eq 0 ]; then crashes="exit $status"; fi
   [ "$crashes" != 0 ] && failed=1
   table="$table
