@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "app/demo.h"
 #include "characters/kest_oracle.h"
@@ -426,12 +427,29 @@ std::string RecordReads(const std::uint8_t* data, std::size_t size) {
     return "";
 }
 
+// The pixels the canvases of a source ask for ("canvas OUTPUT WIDTH HEIGHT ...").
+std::uint64_t CanvasPixels(const std::string& text) {
+    std::uint64_t sum = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word, output;
+        long long w = 0, h = 0;
+        if (words >> word && word == "canvas" && words >> output >> w >> h && w > 0 && h > 0)
+            sum += static_cast<std::uint64_t>(std::min(w, 1LL << 20) * std::min(h, 1LL << 20));
+    }
+    return sum;
+}
+
 // The content compiler's source readers: the first byte picks the kind of source.
 std::string ContentSources(const std::uint8_t* data, std::size_t size) {
     static const char* const kKinds[] = {".board",  ".sheet",  ".pictures", ".texts",
                                          ".sounds", ".canvas", ".icons"};
     if (size == 0) return "";
     const std::string ext = kKinds[data[0] % 7];
+    // A canvas of up to 4096 x 4096 pixels takes a second to draw, and draws each pixel as a
+    // small one does: small canvases reach every clipping case.
+    if (ext == ".canvas" && CanvasPixels(Text(data + 1, size - 1)) > 256 * 256) return "";
     const contentc::Source src("fuzz" + ext, Text(data + 1, size - 1));
     // An include names a small icon source of its own.
     const contentc::IncludeLoader load = [](const contentc::Source& from, int line,

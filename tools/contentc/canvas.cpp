@@ -1,5 +1,6 @@
 // Window pictures drawn from simple commands: filled boxes, rounded outlines, procedural
 // borders, capital-letter text and small pixel-art blocks.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -145,8 +146,8 @@ void stoneBorder(Image& img, int width, std::uint32_t seed) {
 void roundedOutline(Image& img, int x, int y, int w, int h, int radius, int stroke, Rgb c) {
     double hx = w / 2.0, hy = h / 2.0, cx = x + hx, cy = y + hy;
     double r = std::min<double>(radius, std::min(hx, hy));
-    for (int py = y; py < y + h; ++py) {
-        for (int px = x; px < x + w; ++px) {
+    for (int py = std::max(y, 0); py < std::min(y + h, img.height()); ++py) {
+        for (int px = std::max(x, 0); px < std::min(x + w, img.width()); ++px) {
             double qx = std::abs(px + 0.5 - cx) - (hx - r), qy = std::abs(py + 0.5 - cy) - (hy - r);
             double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
             double dist = outside + std::min(std::max(qx, qy), 0.0) - r;  // < 0 inside

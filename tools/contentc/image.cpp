@@ -1,5 +1,7 @@
 #include "image.h"
 
+#include <algorithm>
+
 namespace vz::contentc {
 
 namespace {
@@ -36,8 +38,9 @@ void Image::set(int x, int y, Rgb c) {
 }
 
 void Image::fillRect(int x, int y, int w, int h, Rgb c) {
-    for (int yy = y; yy < y + h; ++yy)
-        for (int xx = x; xx < x + w; ++xx) set(xx, yy, c);
+    // Only the part on the image: a rectangle may reach far past it.
+    for (int yy = std::max(y, 0); yy < std::min(y + h, height_); ++yy)
+        for (int xx = std::max(x, 0); xx < std::min(x + w, width_); ++xx) set(xx, yy, c);
 }
 
 std::vector<std::uint8_t> writeBmp(const Image& image) {
@@ -64,14 +67,18 @@ std::vector<std::uint8_t> writeBmp(const Image& image) {
     put32(out, 3780);
     put32(out, 0);
     put32(out, 0);
-    for (int y = image.height() - 1; y >= 0; --y) {
+    // Rows bottom-up, each padded with zeros to four bytes.
+    const std::size_t start = out.size();
+    out.resize(start + pixelBytes);
+    std::uint8_t* row = out.data() + start;
+    for (int y = image.height() - 1; y >= 0; --y, row += rowBytes) {
+        std::uint8_t* at = row;
         for (int x = 0; x < image.width(); ++x) {
-            Rgb c = image.at(x, y);
-            out.push_back(c.b);
-            out.push_back(c.g);
-            out.push_back(c.r);
+            const Rgb c = image.at(x, y);
+            *at++ = c.b;
+            *at++ = c.g;
+            *at++ = c.r;
         }
-        for (std::uint32_t pad = width * 3; pad < rowBytes; ++pad) out.push_back(0);
     }
     return out;
 }
