@@ -95,12 +95,15 @@ class Game {
     // A game path or a path under the folder, as one key: relative, "\\" between folders,
     // lower case (names match without regard to case).
     std::string Key(std::string path) const {
+        const auto lower = [](char c) {
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        };
         const std::string& app = p_ ? p_->files.application() : folder_;
         if (path.size() >= app.size() &&
             std::equal(app.begin(), app.end(), path.begin(),
-                       [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+                       [&](char a, char b) { return lower(a) == lower(b); }))
             path.erase(0, app.size());
-        for (char& c : path) c = c == '/' ? '\\' : static_cast<char>(std::tolower(c));
+        for (char& c : path) c = c == '/' ? '\\' : lower(c);
         return path;
     }
 
@@ -155,7 +158,7 @@ std::string Demos(const std::uint8_t* data, std::size_t size) {
     std::string error;
     const std::string text = Text(data, size);
     // Spreading a repeat into up to 500,000 events takes a tenth of a second and shows nothing
-    // a thousand would not; the limit itself is a case of the demo tests.
+    // ten thousand would not; the limit itself is a case of the demo tests.
     if (Repeats(text) > 10'000) return "";
     const auto demo = ParseDemo(text, &error);
     if (!demo) {
