@@ -17,10 +17,11 @@ Platform::Platform(const PlatformConfig& config)
 }
 
 void Platform::Warn(const std::string& text) {
+    // A file that goes wrong on every read must not grow the list without end; past the cap
+    // there is nothing to compare against.
+    if (warnings.size() >= 200) return;
     for (const auto& w : warnings)
         if (w == text) return;
-    // A file that goes wrong on every read must not grow the list without end.
-    if (warnings.size() >= 200) return;
     warnings.push_back(text);
     if (on_warning) on_warning(text);
 }
