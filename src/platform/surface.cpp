@@ -5,6 +5,14 @@
 
 namespace vz {
 
+namespace {
+// Gives a vector's memory back; clearing it would keep it.
+template <class V>
+void Release(V& v) {
+    V().swap(v);
+}
+}  // namespace
+
 Rect Rect::United(const Rect& o) const {
     if (Empty()) return o;
     if (o.Empty()) return *this;
@@ -21,9 +29,42 @@ Rect Rect::Intersected(const Rect& o) const {
 }
 
 void Surface::Materialize() const {
-    if (!uniform_) return;
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, uniform_argb_);
-    uniform_ = false;
+    if (uniform_) {
+        pixels_.assign(static_cast<std::size_t>(width_) * height_, uniform_argb_);
+        uniform_ = false;
+    } else if (!indices_.empty()) {
+        pixels_.resize(indices_.size());
+        for (std::size_t i = 0; i < indices_.size(); ++i) pixels_[i] = colours_[indices_[i]];
+        Release(indices_);
+        Release(colours_);
+    }
+}
+
+void Surface::Compact(std::vector<std::uint32_t>&& argb) {
+    std::vector<std::uint32_t> colours;
+    std::vector<std::uint8_t> indices(argb.size());
+    std::size_t last = 0;  // most neighbours share a colour: try the last one first
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        if (colours.empty() || colours[last] != argb[i]) {
+            last = static_cast<std::size_t>(
+                std::find(colours.begin(), colours.end(), argb[i]) - colours.begin());
+            if (last == colours.size()) {
+                if (colours.size() == 256) {
+                    pixels_ = std::move(argb);  // too many colours: the full pixels it is
+                    return;
+                }
+                colours.push_back(argb[i]);
+            }
+        }
+        indices[i] = static_cast<std::uint8_t>(last);
+    }
+    if (indices.empty()) {
+        pixels_ = std::move(argb);
+        return;
+    }
+    colours.shrink_to_fit();
+    indices_ = std::move(indices);
+    colours_ = std::move(colours);
 }
 
 const std::uint32_t* Surface::argb() const {
@@ -34,8 +75,9 @@ const std::uint32_t* Surface::argb() const {
 void Surface::Resize(int width, int height, Rgb fill) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    pixels_.clear();
-    pixels_.shrink_to_fit();
+    Release(pixels_);
+    Release(indices_);
+    Release(colours_);
     uniform_ = true;
     uniform_argb_ = ToArgb(fill);
     MarkAllDirty();
@@ -44,7 +86,9 @@ void Surface::Resize(int width, int height, Rgb fill) {
 Rgb Surface::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return kOutside;
     if (uniform_) return FromArgb(uniform_argb_);
-    return FromArgb(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+    const std::size_t at = static_cast<std::size_t>(y) * width_ + x;
+    if (!indices_.empty()) return FromArgb(colours_[indices_[at]]);
+    return FromArgb(pixels_[at]);
 }
 
 void Surface::SetPixel(int x, int y, Rgb color) {
@@ -55,10 +99,14 @@ void Surface::SetPixel(int x, int y, Rgb color) {
 }
 
 void Surface::Fill(Rgb color) {
-    if (uniform_)
+    if (uniform_ || !indices_.empty()) {
+        Release(indices_);
+        Release(colours_);
+        uniform_ = true;
         uniform_argb_ = ToArgb(color);
-    else
+    } else {
         std::fill(pixels_.begin(), pixels_.end(), ToArgb(color));
+    }
     MarkAllDirty();
 }
 
@@ -93,7 +141,28 @@ void Surface::CopyFrom(const Surface& src, int sx, int sy, int w, int h, int dx,
         FillRect(d.x, d.y, d.w, d.h, FromArgb(src.uniform_argb_));
         return;
     }
-    Materialize();
+    const bool whole = d.x == 0 && d.y == 0 && d.w == width_ && d.h == height_ &&
+                       s.x == 0 && s.y == 0 && src.width_ == width_ && src.height_ == height_;
+    if (whole && !src.indices_.empty() && &src != this) {
+        // A whole picture kept by index stays so in its copy.
+        Release(pixels_);
+        indices_ = src.indices_;
+        colours_ = src.colours_;
+        uniform_ = false;
+        Touch(d);
+        return;
+    }
+    Materialize();  // a source that is this surface is made whole here too
+    if (!src.indices_.empty()) {
+        for (int row = 0; row < d.h; ++row) {
+            const auto* from =
+                src.indices_.data() + static_cast<std::size_t>(s.y + row) * src.width_ + s.x;
+            auto* to = pixels_.data() + static_cast<std::size_t>(d.y + row) * width_ + d.x;
+            for (int col = 0; col < d.w; ++col) to[col] = src.colours_[from[col]];
+        }
+        Touch(d);
+        return;
+    }
     const bool same = &src == this;
     for (int i = 0; i < d.h; ++i) {
         // Copying within one surface downwards must go bottom-up not to read rows it wrote.
@@ -111,8 +180,11 @@ bool Surface::LoadBmp(std::span<const std::uint8_t> data, std::string* error) {
     if (!DecodeBmp(data, img, error)) return false;
     width_ = img.width;
     height_ = img.height;
-    pixels_ = std::move(img.pixels);
+    Release(pixels_);
+    Release(indices_);
+    Release(colours_);
     uniform_ = false;
+    Compact(std::move(img.pixels));
     MarkAllDirty();
     return true;
 }

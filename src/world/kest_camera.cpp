@@ -85,8 +85,19 @@ void Kest_Camera::Load_Sheet(int n) const {
                      (error.empty() ? "" : " (" + error + ")"));
 }
 
+// A player walks one level at a time: the sheets of the others are read again if he returns.
+void Kest_Camera::Release_Sheets(int keep) {
+    for (int n = 1; n <= 4; ++n) {
+        if (n == keep) continue;
+        Surface& sheet = sheets_[static_cast<std::size_t>(n)]->surface();
+        if (sheet.pixel_bytes() > 0) sheet.Resize(sheet.width(), sheet.height());
+        sheet_loaded_[static_cast<std::size_t>(n)] = false;
+    }
+}
+
 void Kest_Camera::Load() {
     sheet_loaded_ = {};
+    window_level_ = 0;
     const std::string& res = game_.Folders->Resources();
     for (int n = 1; n <= 4; ++n) {
         const std::string file = "Cata" + std::to_string(n) + ".brd";
@@ -194,6 +205,10 @@ void Kest_Camera::Draw_Window(std::int16_t iWindowX, std::int16_t iWindowY) {
     Timer& fire = game_.P.main.Tmr("tmrFire");
     const bool fire_was_on = fire.enabled();
     if (fire_was_on) fire.set_enabled(false);
+    if (const std::int16_t level = game_.Player->Level(); level != window_level_) {
+        Release_Sheets(level);
+        window_level_ = level;
+    }
     for (int j = 0; j < kViewRows; ++j) {
         for (int i = 0; i < kViewColumns; ++i) {
             const int code = Get_Location(static_cast<std::int16_t>(iWindowY + j),

@@ -213,6 +213,9 @@ class Kest_Camera {
     std::array<PictureBox*, 6> sheets_{};         // picIcons1..5 at 1..5
     mutable std::array<bool, 5> sheet_loaded_{};  // icons1..4.bmp read, at 1..4
     void Load_Sheet(int n) const;
+    // The level the view last showed: leaving it lets the other levels' sheets go.
+    std::int16_t window_level_ = 0;
+    void Release_Sheets(int keep);
 };
 
 }  // namespace vz

@@ -77,6 +77,17 @@ TEST_F(CameraTest, ALevelsSheetIsReadWhenItIsFirstDrawnFrom) {
     EXPECT_GT(SheetOf(run.p(), 3).pixel_bytes(), 0u);
     EXPECT_EQ(SheetOf(run.p(), 2).pixel_bytes(), 0u);
     EXPECT_TRUE(ShowsIcon(view(), 0, 0, SheetOf(run.p(), 3), cam().Get_Location(12, 14, 0)));
+    // Level 1's sheet went with the level, and comes back whole on the way back.
+    EXPECT_EQ(SheetOf(run.p(), 1).pixel_bytes(), 0u);
+    hero().Set_Level(1);
+    cam().Draw_Window(14, 12);
+    EXPECT_EQ(SheetOf(run.p(), 3).pixel_bytes(), 0u);
+    const Surface& first = SheetOf(run.p(), 1);
+    ASSERT_GT(first.pixel_bytes(), 0u);
+    EXPECT_LT(first.pixel_bytes(), static_cast<std::size_t>(first.width()) * first.height() * 2)
+        << "a sheet of few colours is kept by index";
+    EXPECT_TRUE(ShowsIcon(view(), 0, 0, first, cam().Get_Location(12, 14, 0)));
+    EXPECT_TRUE(ShowsIcon(view(), 12 * 64, 10 * 48, first, cam().Get_Location(22, 26, 0)));
 }
 
 TEST_F(CameraTest, DrawIconPlacesByScreenUnitsOfFourPixels) {

@@ -203,5 +203,65 @@ TEST(Surface, AOneColourSurfaceHoldsNoPixelsYetDrawsAndReadsTheSame) {
     EXPECT_EQ(back.GetPixel(1299, 195), RGB(0, 0, 0));
 }
 
+// A picture of few colours is kept by index; every way of reading it or drawing on it must see
+// the same pixels as the full picture, and only a picture of more than 256 colours stays full.
+TEST(SurfaceTest, APictureOfFewColoursReadsAndDrawsLikeTheFullOne) {
+    auto picture = [](int colours) {
+        Surface s;
+        s.Resize(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int k = (x * 7 + y * 13) % colours;
+                s.SetPixel(x, y, RGB(k & 0xFF, k >> 8, 200));
+            }
+        return s.SaveBmp();
+    };
+    for (const int colours : {1, 16, 256, 257}) {
+        const auto file = picture(colours);
+        Surface full, kept;
+        ASSERT_TRUE(full.LoadBmp(file));
+        full.argb();
+        ASSERT_TRUE(kept.LoadBmp(file));
+        const std::size_t full_bytes = 40u * 30 * 4;
+        if (colours <= 256)
+            EXPECT_LT(kept.pixel_bytes(), full_bytes / 2) << colours;
+        else
+            EXPECT_EQ(kept.pixel_bytes(), full_bytes) << colours;
+        auto same = [&](const Surface& a, const Surface& b, const char* what) {
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y))
+                        << colours << " colours, " << what << " at " << x << "," << y;
+        };
+        same(kept, full, "read");
+        // Copied out in part and whole, drawn on, copied within, shown.
+        Surface a, b;
+        a.Resize(50, 30, RGB(1, 1, 1));
+        b.Resize(50, 30, RGB(1, 1, 1));
+        a.CopyFrom(full, 5, 3, 30, 20, -2, 4);
+        b.CopyFrom(kept, 5, 3, 30, 20, -2, 4);
+        same(b, a, "part copy");
+        Surface whole_full, whole_kept;
+        whole_full.Resize(40, 30);
+        whole_kept.Resize(40, 30);
+        whole_full.CopyFrom(full, 0, 0, 40, 30, 0, 0);
+        whole_kept.CopyFrom(kept, 0, 0, 40, 30, 0, 0);
+        same(whole_kept, whole_full, "whole copy");
+        EXPECT_EQ(whole_kept.TakeDirty().w, 40);
+        Surface copy = kept;
+        copy.SetPixel(3, 4, RGB(9, 9, 9));
+        full.SetPixel(3, 4, RGB(9, 9, 9));
+        same(copy, full, "pixel set");
+        same(kept, whole_full, "the original, after its copy was drawn on");
+        copy.CopyFrom(copy, 0, 0, 20, 10, 4, 6);
+        full.CopyFrom(full, 0, 0, 20, 10, 4, 6);
+        same(copy, full, "copy within");
+        EXPECT_TRUE(std::equal(copy.argb(), copy.argb() + 40 * 30, full.argb()));
+        EXPECT_TRUE(std::equal(kept.argb(), kept.argb() + 40 * 30, whole_full.argb()));
+        kept.Fill(RGB(2, 3, 4));
+        EXPECT_EQ(kept.GetPixel(39, 29), RGB(2, 3, 4));
+    }
+}
+
 }  // namespace
 }  // namespace vz
