@@ -196,15 +196,10 @@ FormWidget::FormWidget(Form& form, QtHost& host, WindowPicture background, int s
         same.setColor(QPalette::Inactive, r, c);
     }
     setPalette(same);
-    for (const auto& c : form.controls()) {
-        auto* box = dynamic_cast<TextBox*>(c.get());
-        if (!box) continue;
-        auto* edit = new QLineEdit(this);
-        edit->setFrame(true);
-        edit->installEventFilter(this);
-        edit->setFocusPolicy(Qt::ClickFocus);
-        edits_[box] = edit;
-    }
+    // The edit widgets are made when their box is first shown (SyncEdits): most games open
+    // none at the start, and the first one brings a font and its caches.
+    for (const auto& c : form.controls())
+        if (const auto* box = dynamic_cast<const TextBox*>(c.get())) edits_[box] = nullptr;
     const double dpr = devicePixelRatioF();
     setFixedSize(static_cast<int>(std::ceil(form.client_width() * scale_ / dpr - 1e-9)),
                  static_cast<int>(std::ceil(form.client_height() * scale_ / dpr - 1e-9)));
@@ -322,6 +317,13 @@ void FormWidget::Sync() {
 
 void FormWidget::SyncEdits() {
     for (auto& [box, edit] : edits_) {
+        if (!edit) {
+            if (!box->Shown()) continue;
+            edit = new QLineEdit(this);
+            edit->setFrame(true);
+            edit->installEventFilter(this);
+            edit->setFocusPolicy(Qt::ClickFocus);
+        }
         const Rect r = box->ScreenRectPx();
         edit->setGeometry(ToWidget(QRect(r.x, r.y, r.w, r.h)));
         QFont font = GameFont(*box);
@@ -397,7 +399,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
     }
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
         for (auto& [box, edit] : edits_)
-            if (edit == watched) {
+            if (edit && edit == watched) {
                 Input in;
                 in.kind = Input::Kind::Focus;
                 in.form = form_.name();
