@@ -71,11 +71,17 @@ struct Token {
     bool quoted = false;
 };
 
+// Blanks between words: a stray carriage return (a file that went through two editors) is
+// one too, or it would end up inside a control's name.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // Words separated by blanks; "..." is one word, with \" and \\ inside.
 bool Tokenize(const std::string& line, std::vector<Token>& out, std::string& error) {
     std::size_t i = 0;
     while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t') {
+        if (IsBlank(line[i])) {
             ++i;
             continue;
         }
@@ -100,7 +106,7 @@ bool Tokenize(const std::string& line, std::vector<Token>& out, std::string& err
                 return false;
             }
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t') t.text += line[i++];
+            while (i < line.size() && !IsBlank(line[i])) t.text += line[i++];
         }
         out.push_back(std::move(t));
     }

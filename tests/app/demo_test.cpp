@@ -88,6 +88,8 @@ TEST(DemoText, MistakesNameTheirLine) {
         {"vorzakh-demo 1\nhero luck=3\n", "line 2: \"luck=3\" is not a hero setting"},
         {"vorzakh-demo 1\nkey Up\nhero str=1\n", "line 3: \"hero\" belongs before"},
         {"vorzakh-demo 1\nclick lsb #x\n", "line 2: a list line is #INDEX or \"TEXT\""},
+        // A stray carriage return is a blank, not a control's name.
+        {"vorzakh-demo 1\nclick \r\r\n", "line 2: expected click CONTROL"},
         {"vorzakh-demo 1\njump\n", "line 2: \"jump\" is not an event"},
         {"vorzakh-demo 1\nwalk 89,1\n", "line 2: expected walk ROW,COLUMN"},
         {"vorzakh-demo 1\nwalk 3\n", "line 2: expected walk ROW,COLUMN"},
