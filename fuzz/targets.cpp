@@ -316,8 +316,13 @@ std::string MapColours(const std::uint8_t* data, std::size_t size) {
     Game& g = Game::Get();
     g.p().warnings.clear();
     g.Write("Icon2Map1.txt", Text(data, size));
-    g.game().Load_Icons2Map(1);
-    for (int code = -1; code <= 256; ++code) g.game().Map_Colour(code);
+    Kest_Game& game = g.game();
+    game.Load_Icons2Map(1);
+    // Every code the file gave a colour, and the edges of the codes without one: colouring
+    // all 258 codes each time took a third of the run.
+    for (const auto& [key, colour] : *game.Icons2Map)
+        if (key.rfind("ICM_", 0) == 0) game.Map_Colour(std::atoi(key.c_str() + 4));
+    for (const int code : {-1, 0, 15, 16, 255, 256}) game.Map_Colour(code);
     return "";
 }
 
