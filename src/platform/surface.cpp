@@ -41,22 +41,27 @@ void Surface::Materialize() const {
 }
 
 void Surface::Compact(std::vector<std::uint32_t>&& argb) {
+    // Colour to index through a small open-addressed table: a picture of 256 colours in a
+    // scattered pattern costs no more to read than one of two.
+    constexpr std::size_t kSlots = 1024;
+    std::vector<std::uint32_t> slot_colour(kSlots);
+    std::vector<std::int16_t> slot_index(kSlots, -1);
     std::vector<std::uint32_t> colours;
     std::vector<std::uint8_t> indices(argb.size());
-    std::size_t last = 0;  // most neighbours share a colour: try the last one first
     for (std::size_t i = 0; i < argb.size(); ++i) {
-        if (colours.empty() || colours[last] != argb[i]) {
-            last = static_cast<std::size_t>(
-                std::find(colours.begin(), colours.end(), argb[i]) - colours.begin());
-            if (last == colours.size()) {
-                if (colours.size() == 256) {
-                    pixels_ = std::move(argb);  // too many colours: the full pixels it is
-                    return;
-                }
-                colours.push_back(argb[i]);
+        const std::uint32_t c = argb[i];
+        std::size_t at = (c * 2654435761u >> 16) & (kSlots - 1);
+        while (slot_index[at] >= 0 && slot_colour[at] != c) at = (at + 1) & (kSlots - 1);
+        if (slot_index[at] < 0) {
+            if (colours.size() == 256) {
+                pixels_ = std::move(argb);  // too many colours: the full pixels it is
+                return;
             }
+            slot_colour[at] = c;
+            slot_index[at] = static_cast<std::int16_t>(colours.size());
+            colours.push_back(c);
         }
-        indices[i] = static_cast<std::uint8_t>(last);
+        indices[i] = static_cast<std::uint8_t>(slot_index[at]);
     }
     if (indices.empty()) {
         pixels_ = std::move(argb);
