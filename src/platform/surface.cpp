@@ -146,8 +146,8 @@ void Surface::CopyFrom(const Surface& src, int sx, int sy, int w, int h, int dx,
         FillRect(d.x, d.y, d.w, d.h, FromArgb(src.uniform_argb_));
         return;
     }
-    const bool whole = d.x == 0 && d.y == 0 && d.w == width_ && d.h == height_ &&
-                       s.x == 0 && s.y == 0 && src.width_ == width_ && src.height_ == height_;
+    const bool whole = d.x == 0 && d.y == 0 && d.w == width_ && d.h == height_ && s.x == 0 &&
+                       s.y == 0 && src.width_ == width_ && src.height_ == height_;
     if (whole && !src.indices_.empty() && &src != this) {
         // A whole picture kept by index stays so in its copy.
         Release(pixels_);
