@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cstdlib>
@@ -307,6 +308,37 @@ TEST_F(WindowAtScale2, KeyboardCommandsBringsTheOpenHelpWindowToTheFront) {
     ASSERT_TRUE(host_.help_widget().isVisible());
     p_.help.Show();
     EXPECT_EQ(active(), &host_.help_widget());
+}
+
+// An edit widget is made the first time its text box is shown, and then mirrors the box.
+TEST_F(WindowAtScale2, AnEditIsMadeWhenItsBoxIsFirstShownAndMirrorsIt) {
+    FormWidget& w = host_.main_widget();
+    auto present = [&] {
+        host_.Present();
+        QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(w.findChildren<QLineEdit*>().isEmpty()) << "no box is shown at the start";
+    TextBox& answer = p_.main.Txt("txtAnswer");
+    answer.set_text("DRAGON");
+    p_.main.Find("fraQuestion")->set_visible(true);
+    answer.set_visible(true);
+    ASSERT_TRUE(answer.Shown());
+    present();
+    const auto made = w.findChildren<QLineEdit*>();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made[0]->isVisible());
+    EXPECT_EQ(made[0]->text(), QString("DRAGON"));
+    const Rect r = answer.ScreenRectPx();
+    EXPECT_EQ(made[0]->geometry(), w.ToWidget(QRect(r.x, r.y, r.w, r.h)));
+    answer.set_text("DRAGONS");
+    p_.main.Find("fraQuestion")->set_visible(false);
+    present();
+    EXPECT_FALSE(made[0]->isVisible());
+    p_.main.Find("fraQuestion")->set_visible(true);
+    present();
+    ASSERT_EQ(w.findChildren<QLineEdit*>().size(), 1) << "made once";
+    EXPECT_TRUE(made[0]->isVisible());
+    EXPECT_EQ(made[0]->text(), QString("DRAGONS"));
 }
 
 // At start-up the window waits off the screen while the first view is drawn, and comes on
