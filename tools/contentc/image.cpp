@@ -31,10 +31,21 @@ Rgb paletteColour(int index) {
 Image::Image(int width, int height, Rgb fill)
     : width_(width),
       height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
+      pixels_(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    if (fill == Rgb{}) return;
+    for (std::size_t i = 0; i < pixels_.size(); i += 3) {
+        pixels_[i] = fill.r;
+        pixels_[i + 1] = fill.g;
+        pixels_[i + 2] = fill.b;
+    }
+}
 
 void Image::set(int x, int y, Rgb c) {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) pixels_[index(x, y)] = c;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::uint8_t* p = pixels_.data() + index(x, y);
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
 }
 
 void Image::fillRect(int x, int y, int w, int h, Rgb c) {
@@ -73,11 +84,11 @@ std::vector<std::uint8_t> writeBmp(const Image& image) {
     std::uint8_t* row = out.data() + start;
     for (int y = image.height() - 1; y >= 0; --y, row += rowBytes) {
         std::uint8_t* at = row;
-        for (int x = 0; x < image.width(); ++x) {
-            const Rgb c = image.at(x, y);
-            *at++ = c.b;
-            *at++ = c.g;
-            *at++ = c.r;
+        const std::uint8_t* from = image.row(y);
+        for (int x = 0; x < image.width(); ++x, from += 3) {
+            *at++ = from[2];
+            *at++ = from[1];
+            *at++ = from[0];
         }
     }
     return out;

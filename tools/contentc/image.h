@@ -30,18 +30,25 @@ class Image {
     Image(int width, int height, Rgb fill = {});
     int width() const { return width_; }
     int height() const { return height_; }
-    Rgb at(int x, int y) const { return pixels_[index(x, y)]; }
+    Rgb at(int x, int y) const {
+        const std::uint8_t* p = pixels_.data() + index(x, y);
+        return {p[0], p[1], p[2]};
+    }
+    // Row y, left to right, three bytes a pixel: red, green, blue.
+    const std::uint8_t* row(int y) const { return pixels_.data() + index(0, y); }
     // Pixels outside the image are ignored, so drawing may run over an edge.
     void set(int x, int y, Rgb c);
     void fillRect(int x, int y, int w, int h, Rgb c);
 
   private:
     std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-               static_cast<std::size_t>(x);
+        return 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(x));
     }
     int width_, height_;
-    std::vector<Rgb> pixels_;
+    // Bytes, not Rgb: in the sanitized builds every three-byte copy is a call to memcpy, a
+    // quarter of a million of them for each icon sheet.
+    std::vector<std::uint8_t> pixels_;
 };
 
 // Windows bitmap: 14-byte file header, 40-byte info header, 24 bits per pixel, rows bottom-up,
