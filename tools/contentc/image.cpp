@@ -1,6 +1,7 @@
 #include "image.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vz::contentc {
 
@@ -34,18 +35,18 @@ Image::Image(int width, int height, Rgb fill)
       pixels_(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     if (fill == Rgb{}) return;
     for (std::size_t i = 0; i < pixels_.size(); i += 3) {
-        pixels_[i] = fill.r;
+        pixels_[i] = fill.b;
         pixels_[i + 1] = fill.g;
-        pixels_[i + 2] = fill.b;
+        pixels_[i + 2] = fill.r;
     }
 }
 
 void Image::set(int x, int y, Rgb c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     std::uint8_t* p = pixels_.data() + index(x, y);
-    p[0] = c.r;
+    p[0] = c.b;
     p[1] = c.g;
-    p[2] = c.b;
+    p[2] = c.r;
 }
 
 void Image::fillRect(int x, int y, int w, int h, Rgb c) {
@@ -82,15 +83,8 @@ std::vector<std::uint8_t> writeBmp(const Image& image) {
     const std::size_t start = out.size();
     out.resize(start + pixelBytes);
     std::uint8_t* row = out.data() + start;
-    for (int y = image.height() - 1; y >= 0; --y, row += rowBytes) {
-        std::uint8_t* at = row;
-        const std::uint8_t* from = image.row(y);
-        for (int x = 0; x < image.width(); ++x, from += 3) {
-            *at++ = from[2];
-            *at++ = from[1];
-            *at++ = from[0];
-        }
-    }
+    for (int y = image.height() - 1; y >= 0 && width > 0; --y, row += rowBytes)
+        std::memcpy(row, image.row(y), static_cast<std::size_t>(width) * 3);
     return out;
 }
 

@@ -32,9 +32,9 @@ class Image {
     int height() const { return height_; }
     Rgb at(int x, int y) const {
         const std::uint8_t* p = pixels_.data() + index(x, y);
-        return {p[0], p[1], p[2]};
+        return {p[2], p[1], p[0]};
     }
-    // Row y, left to right, three bytes a pixel: red, green, blue.
+    // Row y, left to right, three bytes a pixel in a bitmap's order: blue, green, red.
     const std::uint8_t* row(int y) const { return pixels_.data() + index(0, y); }
     // Pixels outside the image are ignored, so drawing may run over an edge.
     void set(int x, int y, Rgb c);
@@ -46,8 +46,8 @@ class Image {
                     static_cast<std::size_t>(x));
     }
     int width_, height_;
-    // Bytes, not Rgb: in the sanitized builds every three-byte copy is a call to memcpy, a
-    // quarter of a million of them for each icon sheet.
+    // Bytes in a bitmap's order, not Rgb: a row goes out in one copy, and the sanitized builds
+    // make no call to memcpy for every pixel (a quarter of a million for each icon sheet).
     std::vector<std::uint8_t> pixels_;
 };
 
