@@ -61,12 +61,15 @@ class Game {
         }
         held = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
     }
-    // Back to a playing hero on level 1 after whatever the last input did.
-    void Reset() {
+    // Back to a playing hero at a home cell (level 1 unless said) after whatever the last
+    // input did.
+    void Reset(int level = 1, int row = 6, int column = 6) {
         game().End_Moment();
-        // A warp redraws the view: most inputs leave the hero where he was.
+        // A warp redraws the view, and one to another level reads that level's sheet: most
+        // inputs leave the hero where he was.
         const Kest_Player& hero = *game().Player;
-        if (hero.Level() != 1 || hero.LX != 6 || hero.LY != 6 || hero.Dead()) frm().Warp(1, 6, 6);
+        if (hero.Level() != level || hero.LX != row || hero.LY != column || hero.Dead())
+            frm().Warp(level, row, column);
         p().warnings.clear();
     }
 
@@ -191,7 +194,7 @@ std::string Demos(const std::uint8_t* data, std::size_t size) {
 // the view from them.
 std::string Boards(const std::uint8_t* data, std::size_t size) {
     Game& g = Game::Get();
-    g.Reset();
+    g.Reset(2, 45, 50);  // the level whose board is fuzzed: no sheet read back and forth
     const auto parts = Split(data, size, 2);
     g.Write("Resources/Cata2.brd", parts[0]);
     g.Write("GameSave/$BS_F_bStat.SAV", parts[1]);
