@@ -452,6 +452,18 @@ std::uint64_t CanvasPixels(const std::string& text) {
     return sum;
 }
 
+// The lines of a source that start with `word`.
+int LinesStartingWith(const std::string& text, const std::string& word) {
+    int n = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        if (words >> first && first == word) ++n;
+    }
+    return n;
+}
+
 // The content compiler's source readers: the first byte picks the kind of source.
 std::string ContentSources(const std::uint8_t* data, std::size_t size) {
     static const char* const kKinds[] = {".board",  ".sheet",  ".pictures", ".texts",
@@ -461,6 +473,11 @@ std::string ContentSources(const std::uint8_t* data, std::size_t size) {
     // A canvas of up to 4096 x 4096 pixels takes a second to draw, and draws each pixel as a
     // small one does: small canvases reach every clipping case.
     if (ext == ".canvas" && CanvasPixels(Text(data + 1, size - 1)) > 256 * 256) return "";
+    // Each sheet is a whole 1300 x 196 picture: hundreds of them in one source (the fuzzer
+    // grows such sources) take a second and read no differently from four.
+    if ((ext == ".sheet" || ext == ".icons") &&
+        LinesStartingWith(Text(data + 1, size - 1), "sheet") > 4)
+        return "";
     const contentc::Source src("fuzz" + ext, Text(data + 1, size - 1));
     // An include names a small icon source of its own.
     const contentc::IncludeLoader load = [](const contentc::Source& from, int line,
