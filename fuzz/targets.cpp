@@ -191,7 +191,7 @@ std::string Demos(const std::uint8_t* data, std::size_t size) {
 }
 
 // Board files and board-state files, read into the store of a running game, which then draws
-// the view from them.
+// the view from them (once: each drawing is 440,000 sanitized pixel copies).
 std::string Boards(const std::uint8_t* data, std::size_t size) {
     Game& g = Game::Get();
     g.Reset(2, 45, 50);  // the level whose board is fuzzed: no sheet read back and forth
@@ -203,8 +203,7 @@ std::string Boards(const std::uint8_t* data, std::size_t size) {
     store.ReadBoard(g.p().files, "Resources\\Cata2.brd", 2);
     store.LoadState(g.p().files, "GameSave\\", "F");
     cam.Replace_Board("2", "Resources\\Cata2.brd");
-    g.frm().Warp(2, 45, 50);
-    cam.Draw_Window(g.game().Player->WX, g.game().Player->WY);
+    g.frm().Warp(2, 45, 50);  // draws the view from the new board
     return test::Broken_Invariant(g.frm());
 }
 
