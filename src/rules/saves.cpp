@@ -64,7 +64,11 @@ std::string Check_Record(const std::vector<std::uint8_t>& b) {
     if (!Between(money, 0, 9999) || vials < 0) return "the hero's coins or vials are impossible";
     for (std::size_t slot = 0; slot < 50; ++slot) {
         const int c = b[8 + slot];
-        const bool ok = slot == 28 ? (c == '?' || Between(c, 64, 79)) : Between(c, 32, 126);
+        // Slot 28 holds the map's mask as a letter; slot 26 the filled gem holders as the
+        // sum of their bits (1 to 30) until all five make "*".
+        const bool ok = slot == 28   ? (c == '?' || Between(c, 64, 79))
+                        : slot == 26 ? (Between(c, 1, 30) || Between(c, 32, 126))
+                                     : Between(c, 32, 126);
         if (!ok) return "quest slot " + std::to_string(slot) + " is impossible";
     }
     return "";

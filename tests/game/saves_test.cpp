@@ -289,6 +289,13 @@ TEST_F(SavesTest, ADamagedOrMissingSaveIsRefusedAndTheRunningGameIsUntouched) {
              return r;
          }(),
          pos, boards, "slot 28"},
+        {"no gem holder set can be nothing",
+         [&] {
+             std::string r = rec;
+             r[8 + 26] = '\0';
+             return r;
+         }(),
+         pos, boards, "slot 26"},
     };
     // Something of the running game that a load would change.
     hero().Money = 5;
@@ -318,6 +325,20 @@ TEST_F(SavesTest, ADamagedOrMissingSaveIsRefusedAndTheRunningGameIsUntouched) {
     EXPECT_TRUE(game().Load("good"));
     EXPECT_EQ(hero().Str, 9999);
     EXPECT_EQ(hero().Money, 9999);
+}
+
+TEST_F(SavesTest, ASaveMadeWithSomeGemHoldersFilledLoads) {
+    // The Sapphire and the Ruby fill holders 2 and 4: the flag becomes the character of code
+    // 10, a byte no other flag holds.
+    hero().Set_Inventory(10, "*");
+    hero().Set_Inventory(9, "*");
+    game().Sort_GemHolders(356);
+    game().Sort_GemHolders(360);
+    ASSERT_EQ(hero().Get_Inventory(26), std::string(1, '\n'));
+    ASSERT_TRUE(game().Save("holders"));
+    hero().Set_Inventory(26, "?");
+    EXPECT_TRUE(game().Load("holders")) << Boxes().back().text;
+    EXPECT_EQ(hero().Get_Inventory(26), std::string(1, '\n'));
 }
 
 TEST_F(SavesTest, ALoadLeavesNothingOfTheOldMomentBehind) {
