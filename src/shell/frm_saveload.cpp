@@ -6,6 +6,7 @@
 #include "platform/crc32.h"
 #include "player/kest_player.h"
 #include "rules/kest_game.h"
+#include "rules/saves.h"
 #include "shell/frm_main.h"
 #include "shell/kest_folders.h"
 #include "shell/mod_main.h"
@@ -151,11 +152,16 @@ void FrmMain::txtLoadSaveFileName_KeyPress(std::int16_t& KeyAscii) {
 void FrmMain::cmdLoad_Click() {
     if (!Game) return;
     Form& frm = p_.main;
-    const std::string name = frm.Txt("txtLoadSaveFileName").text();
+    std::string name = frm.Txt("txtLoadSaveFileName").text();
     if (name.empty()) return;
-    // The typed name counts only when that save is there.
-    const std::string file = BoardStore::StateFileName(name);
-    if (!p_.files.FileExists(Game->Folders->Saves() + file)) {
+    // The typed name counts only when that save is there: as typed, or as a save would have
+    // cleaned it (" my game" was saved as "my game").
+    const auto exists = [&](const std::string& n) {
+        return !n.empty() &&
+               p_.files.FileExists(Game->Folders->Saves() + BoardStore::StateFileName(n));
+    };
+    if (!exists(name)) name = Clean_FileName(name);
+    if (!exists(name)) {
         p_.loop.MessageBox("Click on the saved game you wish to load.", "", BoxButtons::Ok,
                            BoxIcon::None);
         return;

@@ -560,6 +560,12 @@ TEST_F(DialogTest, TypingANameAndEnterSavesAndAnExistingNameAsksFirst) {
     frm().SetFocus(frm().Cmd("cmdCancelLoadSave"));
     Press(32, 32);
     EXPECT_FALSE(Open());
+    // The name typed again as it was first typed, blanks and all, loads what was saved.
+    Press(kF3);
+    box().set_text("  my save?");
+    frm().DeliverClick(frm().Cmd("cmdLoad"));
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(game().Last_Loaded, "my save");
 }
 
 TEST_F(DialogTest, LoadTakesOnlyANameWhoseFilesExistAndDeleteRefillsTheList) {
