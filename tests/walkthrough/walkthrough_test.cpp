@@ -1,7 +1,8 @@
 // The whole game, won on the shipped levels: full.demo plays a new game from the introduction
 // to the Oracle's last words, and full.expect lists what each chapter's dump must show. A rule
 // or a board that breaks the quest stops the walk (a step that does not arrive, a box left
-// open) or changes a chapter's figures.
+// open) or changes a chapter's figures; a save on the way that cannot be loaded back shows
+// its box.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -87,6 +88,13 @@ TEST(Walkthrough, TheWholeGameIsWonChapterByChapter) {
         }
     }
     EXPECT_EQ(dumps.size(), expected.size()) << "a chapter's dump has no expectations";
+    // Every save on the way is made and loaded back: a refusal only shows as a box.
+    const Json* boxes = r.state_json.Find("boxes");
+    ASSERT_NE(boxes, nullptr);
+    const std::string shown = boxes->Dump(0);
+    for (const char* refusal :
+         {"Cannot Save", "Save Failed", "cannot be loaded", "Unable to locate"})
+        EXPECT_EQ(shown.find(refusal), std::string::npos) << refusal << " in " << shown;
     // The run ends where the last chapter did: the ending over, the game won.
     ASSERT_NE(r.state_json.Find("game.GameOver"), nullptr);
     EXPECT_EQ(Trim(r.state_json.Find("game.GameOver")->Dump(0)), "true");
