@@ -266,6 +266,11 @@ TEST_F(SavesTest, ADamagedOrMissingSaveIsRefusedAndTheRunningGameIsUntouched) {
         s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
         return s;
     };
+    // A quest slot of the player record, after its four figures.
+    auto with_slot = [](std::string s, std::size_t slot, char c) {
+        s[8 + slot] = c;
+        return s;
+    };
     struct Case {
         const char* what;
         std::string rec, pos, boards;
@@ -282,20 +287,8 @@ TEST_F(SavesTest, ADamagedOrMissingSaveIsRefusedAndTheRunningGameIsUntouched) {
         {"dead hero", with16(rec, 2, 0), pos, boards, "strength"},
         {"strength above his most", with16(with16(rec, 0, 500), 2, 999), pos, boards, "strength"},
         {"more than 9999 coins", with16(rec, 4, 10000), pos, boards, "coins"},
-        {"bad map mask",
-         [&] {
-             std::string r = rec;
-             r[8 + 28] = 'x';
-             return r;
-         }(),
-         pos, boards, "slot 28"},
-        {"no gem holder set can be nothing",
-         [&] {
-             std::string r = rec;
-             r[8 + 26] = '\0';
-             return r;
-         }(),
-         pos, boards, "slot 26"},
+        {"bad map mask", with_slot(rec, 28, 'x'), pos, boards, "slot 28"},
+        {"no gem holder set can be nothing", with_slot(rec, 26, '\0'), pos, boards, "slot 26"},
     };
     // Something of the running game that a load would change.
     hero().Money = 5;
