@@ -1,28 +1,73 @@
 #pragma once
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
 
 namespace vz {
 
-// The sound device, loaded from its own module (Qt Multimedia and the libraries behind it)
-// only when the game first plays a sound, so a game that has made no sound carries none of
-// it. Without the module, or without a sound server, the game is silent.
+// The sound device, loaded from its own module (SDL's audio and the libraries behind it) on a
+// thread of its own, so a game that has made no sound carries none of it and the game's
+// thread never waits for it. The front end asks for it right after the first frame
+// (`Prepare`), so the first sound is not late; a sound asked for before it is ready plays
+// when it is. Without the module, or without a sound server, the game is silent.
 class DeferredAudioDevice : public AudioDevice {
   public:
     // `module_paths`: where the module may be, tried in order.
     explicit DeferredAudioDevice(std::vector<std::string> module_paths);
+    // Makes the device with `make` (on the loading thread) instead of from a module.
+    explicit DeferredAudioDevice(std::function<std::unique_ptr<AudioDevice>()> make);
     ~DeferredAudioDevice() override;
     void Play(const std::string& native_path, bool loop) override;
     void Stop() override;
-    bool loaded() const { return device_ != nullptr; }
+    // Starts loading the module, if not yet started.
+    void Prepare();
+    // Waits until the loading has finished (for tests and the end of the run).
+    void WaitReady();
+    bool loaded() const;
+    // The device from the module once loaded (null before, or without one).
+    AudioDevice* device() const;
 
   private:
+    struct Request {
+        std::string path;
+        bool loop = false;
+        bool stop = false;
+    };
+    void Load();
+
     std::vector<std::string> paths_;
-    bool tried_ = false;
+    std::function<std::unique_ptr<AudioDevice>()> make_;
+    mutable std::mutex m_;
+    std::condition_variable ready_;
+    std::thread loader_;
+    bool started_ = false;
+    bool finished_ = false;
+    std::optional<Request> pending_;  // the last order given while the module was loading
     std::unique_ptr<AudioDevice> device_;
+};
+
+// Passes every order on to `next` and writes it to a file with the time it was given
+// (milliseconds of the monotonic clock): "MS play|loop|stop PATH" a line. For measuring the
+// sound path from outside (the tests and benchmarks match it against a recording).
+class TracedAudioDevice : public AudioDevice {
+  public:
+    TracedAudioDevice(AudioDevice& next, const std::string& trace_file);
+    ~TracedAudioDevice() override;
+    void Play(const std::string& native_path, bool loop) override;
+    void Stop() override;
+
+  private:
+    void Line(const char* op, const std::string& path);
+    AudioDevice& next_;
+    std::FILE* out_ = nullptr;
 };
 
 // The entry point the module exports.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,13 +80,10 @@ std::string ProblemList(const std::vector<std::string>& problems) {
     return text;
 }
 
-void QuietPlatformWarnings(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-    // Without a sound device the audio back end complains on every sound, and without a
-    // session the offscreen platform about its runtime folder; neither matters to the game.
-    if (ctx.category && QByteArray(ctx.category).startsWith("qt.multimedia")) return;
-    if (msg.contains("PulseAudio") || msg.contains("pulseaudio") ||
-        msg.startsWith("QStandardPaths:"))
-        return;
+void QuietPlatformWarnings(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    // Without a session the offscreen platform complains about its runtime folder; that does
+    // not matter to the game.
+    if (msg.startsWith("QStandardPaths:")) return;
     if (type == QtFatalMsg) std::abort();
     std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
 }
@@ -254,8 +252,16 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
     const std::string exe = ExecutableFolder();
     DeferredAudioDevice audio(
         {exe + "/vorzakh-sound.so", exe + "/" VZ_SOUND_FROM_BIN "/vorzakh-sound.so"});
-    p.sound.set_device(&audio);
+    // VZ_SOUND_TRACE=FILE: every sound with the time it was asked for, to measure the sound
+    // path against a recording.
+    std::optional<TracedAudioDevice> traced;
+    if (const char* trace = std::getenv("VZ_SOUND_TRACE"); trace && *trace)
+        traced.emplace(audio, trace);
+    p.sound.set_device(traced ? static_cast<AudioDevice*>(&*traced) : &audio);
     QtHost host(p, art, scale);
+    // The sound device is loaded and its output opened in the background once the player
+    // sees the game, so neither delays the first frame nor the first sound.
+    host.on_first_frame = [&audio] { audio.Prepare(); };
     HeadlessHost script;
     if (demo) {
         for (const auto& ev : demo->events) script.PushEvent(ev);

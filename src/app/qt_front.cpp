@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/text1252.h"
 
@@ -366,6 +367,9 @@ void FormWidget::paintEvent(QPaintEvent* e) {
     if (!first_frame_reported_ && form_.name() == "frmMain" && e->rect() == rect()) {
         // The start-up benchmark waits for this line to time exec to the first whole frame.
         first_frame_reported_ = true;
+        // Work that may wait until the player sees the game starts once this frame is out.
+        if (host_.on_first_frame)
+            QTimer::singleShot(0, [f = std::exchange(host_.on_first_frame, {})] { f(); });
         if (std::getenv("VZ_REPORT_FIRST_FRAME")) {
             std::fputs("vz-first-frame\n", stderr);
             std::fflush(stderr);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -130,6 +131,8 @@ class QtHost : public Host {
     FormWidget& help_widget();
     // Takes the next input the widgets posted, if any (for tests).
     std::optional<Input> TakeInput();
+    // Called once, just after the main window's first whole frame is on the screen.
+    std::function<void()> on_first_frame;
 
   private:
     Platform& p_;
