@@ -24,6 +24,10 @@ struct Options {
     std::vector<std::string> game_args;
 };
 
+// The speeds a replay may be watched at.
+constexpr double kMinReplaySpeed = 0.25;
+constexpr double kMaxReplaySpeed = 16.0;
+
 // The screen as the game's design sees it: a screen of `width` x `height` device pixels
 // drawn at `scale` device pixels for each design pixel.
 Screen DesignScreen(int width, int height, int scale);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/options.h"
 #include "platform/text1252.h"
 
 namespace vz {
@@ -566,9 +567,24 @@ void QtHost::WaitWall(std::int64_t ms) {
     waiting_ = nullptr;
 }
 
+void QtHost::set_replay_speed(double speed) {
+    speed_ = std::clamp(speed, kMinReplaySpeed, kMaxReplaySpeed);
+}
+
 NextEvent QtHost::NextScripted(std::int64_t now, std::int64_t limit, bool idle) {
-    QElapsedTimer waited;
-    waited.start();
+    // Game time passes `speed_` times as fast as the wall here. It is summed a stretch of
+    // wall time at a time, so a change of speed in the middle of a wait keeps what passed
+    // before at the old speed.
+    QElapsedTimer wall;
+    wall.start();
+    double game_us = 0;        // game time passed in this call
+    std::int64_t seen_ns = 0;  // wall time already counted into it
+    auto passed_us = [&] {
+        const std::int64_t ns = wall.nsecsElapsed();
+        game_us += static_cast<double>(ns - seen_ns) / 1000.0 * speed_;
+        seen_ns = ns;
+        return static_cast<std::int64_t>(game_us);
+    };
     auto closed = [this](NextEvent& ev) {
         // The player's keys and clicks do not take part in a replay; closing the window does.
         while (!inputs_.empty()) {
@@ -591,7 +607,7 @@ NextEvent QtHost::NextScripted(std::int64_t now, std::int64_t limit, bool idle) 
     for (;;) {
         NextEvent close;
         if (closed(close)) {
-            close.time = now + waited.elapsed();
+            close.time = now + passed_us() / 1000;
             if (limit != kNever) close.time = std::min(close.time, limit);
             return close;
         }
@@ -599,8 +615,10 @@ NextEvent QtHost::NextScripted(std::int64_t now, std::int64_t limit, bool idle) 
             WaitWall(16);  // nothing is due: keep the window alive without spinning
             return ev;
         }
-        if (now + waited.elapsed() >= target) return ev;
-        WaitWall(target - now - waited.elapsed());
+        const std::int64_t left_us = (target - now) * 1000 - passed_us();
+        if (left_us <= 0) return ev;
+        WaitWall(
+            static_cast<std::int64_t>(std::ceil(static_cast<double>(left_us) / speed_ / 1000)));
     }
 }
 

@@ -117,10 +117,13 @@ class QtHost : public Host {
     void BoxClosed(const BoxRecord& box) override;
 
     void Post(Input in);  // from the widgets
-    // Replays a script at real speed: its events go in at their game times, paced by the
-    // wall clock, and the player's own input is ignored (closing the window still works).
-    // When the script is used up the player takes over.
+    // Replays a script: its events go in at their game times, paced by the wall clock at the
+    // replay's speed, and the player's own input is ignored (closing the window still works).
+    // When the script is used up the player takes over, at the wall clock's own pace.
     void set_script(Host* script) { script_ = script; }
+    // Game time per wall time while the script plays (kMinReplaySpeed to kMaxReplaySpeed).
+    void set_replay_speed(double speed);
+    double replay_speed() const { return speed_; }
     bool box_showing() const { return box_ != nullptr; }
     // The window became active again: the player came back to it, unless it was only our own
     // box closing (that is not an activation).
@@ -151,6 +154,7 @@ class QtHost : public Host {
     bool activated_once_ = false;
     bool box_just_closed_ = false;
     Host* script_ = nullptr;
+    double speed_ = 1.0;
 
     NextEvent NextScripted(std::int64_t now, std::int64_t limit, bool idle);
     void ShowHeldMain();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,10 +13,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/demo.h"
+#include "app/headless_host.h"
 #include "app/options.h"
 #include "app/qt_front.h"
 #include "app/renderer.h"
+#include "app/runner.h"
 #include "platform/bmp.h"
+#include "shell/frm_main.h"
 #include "shell/main_form.h"
 #include "support/temp_dir.h"
 
@@ -454,6 +459,54 @@ TEST_F(ProgramRun, AScreenGivenWithADemoIsUsedOrRefused) {
     EXPECT_NE(ReadAll(dir_ / "stderr.txt").find("recorded on 1600x1200"), std::string::npos);
     EXPECT_EQ(Run("--play " + (dir_ / "big.demo") + " --screen 1600x1200" + out), 0)
         << ReadAll(dir_ / "stderr.txt");
+}
+
+// A demo played in a window at 8x, as the program plays it: its four seconds of game time
+// pass in about half a second of wall time, and it ends exactly where the headless replay
+// ends.
+TEST_F(ProgramRun, AWindowReplayAtEightTimesTheSpeedEndsAsTheHeadlessOne) {
+    const std::string text =
+        "vorzakh-demo 1\nargs /nointro\nkey Right\nwait 4000\nkey Left\nkey Esc\nanswer Yes\n";
+    std::string error;
+    const auto demo = ParseDemo(text, &error);
+    ASSERT_TRUE(demo) << error;
+    const std::string path = dir_ / "run.demo";
+    std::ofstream(path) << text;
+    const RunConfig cfg = ConfigForDemo(*demo, path, dir_.path());
+    const RunResult headless = RunHeadlessGame(cfg, demo->events, {});
+    ASSERT_EQ(headless.status, 0) << headless.error;
+
+    PlatformConfig pc;
+    pc.program_folder = cfg.program_folder;
+    pc.clock_origin_epoch_ms = cfg.origin;
+    pc.screen = cfg.screen;
+    pc.command_line = cfg.args;
+    Platform p(pc);
+    SavesSandbox sandbox(cfg, p.files);
+    ASSERT_EQ(sandbox.error(), "");
+    FrmMain frm(p);
+    QtHost host(p, LoadWindowArt(cfg.program_folder), 1);
+    HeadlessHost script;
+    for (const auto& ev : demo->events) script.PushEvent(ev);
+    AttachScript(script, p, frm, {});
+    host.set_script(&script);
+    host.set_replay_speed(8);
+    p.loop.set_host(&host);
+    p.main.on_refresh = [&host] { host.Present(); };
+    QElapsedTimer wall;
+    wall.start();
+    p.main.Load();
+    host.ShowMainWhenDrawn();
+    p.main.Resize();
+    p.main.Activate();
+    p.loop.Run();
+    const qint64 took = wall.elapsed();
+    EXPECT_EQ(script.error(), "");
+    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(DumpState(p, frm).Dump(), headless.state);
+    EXPECT_GE(took, 400) << "the wait is still paced";
+    EXPECT_LT(took, 2000) << "at 1x the wait alone takes 4000 ms";
+    p.main.Unload();
 }
 
 TEST_F(ProgramRun, BadCommandLinesAreRefused) {
