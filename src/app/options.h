@@ -21,6 +21,7 @@ struct Options {
     std::string record;  // write a demo of this run
     std::string play;    // replay a demo
     std::string warp;    // "LEVEL,ROW,COLUMN": a new game starts there
+    double speed = 1.0;  // a window replay's game time runs this many times as fast as the wall
     std::vector<std::string> game_args;
 };
 

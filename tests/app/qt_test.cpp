@@ -516,6 +516,15 @@ TEST_F(ProgramRun, BadCommandLinesAreRefused) {
         EXPECT_EQ(Run(bad), 64) << bad;
         EXPECT_NE(ReadAll(dir_ / "stderr.txt").find("--scale"), std::string::npos) << bad;
     }
+    std::ofstream(dir_ / "plain.demo") << "vorzakh-demo 1\nargs /nointro\n";
+    const std::string play = " --play " + (dir_ / "plain.demo");
+    const std::string bad_speeds[] = {"--speed 2", "--speed 20" + play, "--speed 1x" + play};
+    for (const std::string& bad : bad_speeds) {
+        EXPECT_EQ(Run(bad), 64) << bad;
+        EXPECT_NE(ReadAll(dir_ / "stderr.txt").find("--speed"), std::string::npos) << bad;
+    }
+    // A headless replay is as fast as it can be already: it takes a speed and goes on.
+    EXPECT_EQ(Run("--speed 4" + play), 0) << ReadAll(dir_ / "stderr.txt");
 }
 
 }  // namespace
