@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -344,6 +346,108 @@ TEST_F(WindowAtScale2, AnEditIsMadeWhenItsBoxIsFirstShownAndMirrorsIt) {
     ASSERT_EQ(w.findChildren<QLineEdit*>().size(), 1) << "made once";
     EXPECT_TRUE(made[0]->isVisible());
     EXPECT_EQ(made[0]->text(), QString("DRAGONS"));
+}
+
+void SendKey(QWidget& w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(&w, &press);
+}
+
+// During a window replay plus and minus, however typed, step the replay's speed and the
+// window shows the new one over the side caption for a while; the game never sees the keys
+// and its caption stays its own. Once the replay is over they are the player's keys again.
+TEST_F(WindowAtScale2, PlusAndMinusStepAWindowReplaysSpeedAndTheWindowShowsIt) {
+    FormWidget& w = host_.main_widget();
+    Label& side = p_.main.Lbl("lblSideMessage");
+    side.set_caption("Evil Magic!");
+    HeadlessHost script;
+    host_.set_script(&script);
+    struct Key {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    };
+    const Key keypad_plus{Qt::Key_Plus, Qt::KeypadModifier, "+"},
+        shift_equal{Qt::Key_Plus, Qt::ShiftModifier, "+"}, equal{Qt::Key_Equal, {}, "="},
+        minus{Qt::Key_Minus, {}, "-"}, keypad_minus{Qt::Key_Minus, Qt::KeypadModifier, "-"},
+        underscore{Qt::Key_Underscore, Qt::ShiftModifier, "_"};
+    const struct {
+        double from;
+        std::vector<Key> keys;
+        double to;
+    } cases[] = {
+        {1, {keypad_plus, shift_equal, equal}, 8},
+        {8, {equal, equal}, 16},  // the fastest stays
+        {1, {minus}, 0.5},
+        {0.5, {keypad_minus, underscore}, 0.25},  // the slowest stays
+        {3, {shift_equal}, 4},                    // between steps: to the next one that way
+        {3, {minus}, 2},
+        {16, {minus, keypad_plus, minus}, 8},
+    };
+    for (const auto& c : cases) {
+        Input scripted;
+        scripted.key_code = 65;
+        scripted.ascii = 'a';
+        script.Push(scripted, 0);
+        host_.set_replay_speed(c.from);
+        for (const Key& k : c.keys) SendKey(w, k.key, k.mods, k.text);
+        const NextEvent ev = host_.Next(0, kNever, true);
+        EXPECT_EQ(ev.what, NextEvent::What::Input) << c.from << " to " << c.to;
+        EXPECT_EQ(ev.input.key_code, 65) << "only the script's own key goes in";
+        EXPECT_EQ(host_.replay_speed(), c.to) << c.from;
+        EXPECT_EQ(w.note(), ReplaySpeedText(c.to));
+    }
+    EXPECT_EQ(ReplaySpeedText(0.25), "Replay speed: 0.25x");
+
+    // The keys pace what is left of a wait: 800 ms of game time at 8x is a tenth of a second.
+    Input late;
+    late.key_code = 66;
+    script.Push(late, 800);
+    host_.set_replay_speed(1);
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 0; i < 3; ++i) SendKey(w, Qt::Key_Plus, Qt::KeypadModifier, "+");
+    const NextEvent ev = host_.Next(0, kNever, true);
+    EXPECT_EQ(ev.input.key_code, 66);
+    EXPECT_EQ(ev.time, 800);
+    EXPECT_GE(wall.elapsed(), 90);
+    EXPECT_LT(wall.elapsed(), 600) << "paced at 1x";
+
+    // The note stands over the side caption's place, in the window only.
+    EXPECT_EQ(side.caption(), "Evil Magic!");
+    QCoreApplication::processEvents();
+    QImage shot(w.size(), QImage::Format_RGB32);
+    w.render(&shot);
+    const Rect r = side.ScreenRectPx();
+    const QRect place = w.ToWidget(QRect(r.x, r.y, r.w, r.h));
+    auto whites = [&](const QImage& img) {
+        int n = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                n += img.pixel(x, y) == qRgb(255, 255, 255);
+        return n;
+    };
+    EXPECT_GT(whites(shot), 20) << "the note's text";
+    EXPECT_EQ(whites(RenderForm(p_.main, QImage(), 2)), 0) << "the game's own picture";
+
+    // The note goes after a while (it came up as the keys went in), with nothing else
+    // happening.
+    while (!w.note().isEmpty() && wall.elapsed() < 6000) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_TRUE(w.note().isEmpty());
+    EXPECT_GE(wall.elapsed(), 1500) << "shown for a while";
+
+    // The script is used up: the player has the game, and plus is a key of the game again.
+    while (host_.TakeInput()) {
+    }
+    SendKey(w, Qt::Key_Plus, Qt::KeypadModifier, "+");
+    const NextEvent players = host_.Next(0, kNever, true);
+    EXPECT_EQ(players.what, NextEvent::What::Input);
+    EXPECT_EQ(players.input.key_code, 107);
+    EXPECT_EQ(host_.replay_speed(), 8);
 }
 
 // At start-up the window waits off the screen while the first view is drawn, and comes on
