@@ -140,6 +140,7 @@ int RunHeadless(const Options& o, const ProgramLayout& layout, int argc, char** 
     cfg.screen = *screen;
     cfg.saves_folder = layout.saves_folder;
     cfg.record = o.record;
+    // o.speed is not used: a headless replay already runs as fast as it can.
 
     // Text needs Qt's font machinery even without a screen; the offscreen platform gives it,
     // made only when a picture is wanted.
@@ -271,6 +272,7 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
                 return SavePicture(pf, art, file, window, scale);
             });
         host.set_script(&script);
+        host.set_replay_speed(o.speed);
     }
     DemoRecorder recorder;
     if (!o.record.empty()) {

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +20,25 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     w = static_cast<int>(a);
     h = static_cast<int>(b);
     return true;
+}
+
+// A plain decimal number such as 2, 0.5 or 1.25 (no sign, no exponent), read the same whatever
+// the locale's decimal point.
+std::optional<double> ParseDecimal(const std::string& s) {
+    int digits = 0, points = 0;
+    for (const char c : s) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -45,6 +65,7 @@ std::optional<Screen> ScreenForRun(const std::optional<std::pair<int, int>>& dem
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
     Options o;
+    bool speed_given = false;
     auto fail = [&](const std::string& why) -> std::optional<Options> {
         if (error) *error = why;
         return std::nullopt;
@@ -84,6 +105,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--warp") {
             if (!value(o.warp) || !ParseWarp(o.warp))
                 return fail("--warp needs LEVEL,ROW,COLUMN (level 1-4, row 1-88, column 1-104)");
+        } else if (a == "--speed") {
+            std::string v;
+            const auto speed = value(v) ? ParseDecimal(v) : std::nullopt;
+            if (!speed || *speed < kMinReplaySpeed || *speed > kMaxReplaySpeed)
+                return fail("--speed needs a number from 0.25 to 16, such as 2 or 0.5");
+            o.speed = *speed;
+            speed_given = true;
         } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
             return fail("unknown option " + a);
         } else {
@@ -92,6 +120,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (!o.play.empty() && !o.warp.empty())
         return fail("--warp cannot be given with --play: the demo says where it starts");
+    // Only a replay is watched at another pace: a game the player plays keeps the pace its foes
+    // and fires were made for. Refused rather than ignored, so the player learns why nothing
+    // changed. A headless replay already runs as fast as it can and takes the option without
+    // effect, so the same command line watches a demo either way.
+    if (speed_given && o.play.empty())
+        return fail("--speed needs --play: only a replay can be watched faster or slower");
     if (!o.play.empty() && !o.record.empty() && !o.headless)
         return fail("--record and --play together need --headless");
     return o;

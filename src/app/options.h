@@ -21,8 +21,13 @@ struct Options {
     std::string record;  // write a demo of this run
     std::string play;    // replay a demo
     std::string warp;    // "LEVEL,ROW,COLUMN": a new game starts there
+    double speed = 1.0;  // a window replay's game time runs this many times as fast as the wall
     std::vector<std::string> game_args;
 };
+
+// The speeds a replay may be watched at.
+constexpr double kMinReplaySpeed = 0.25;
+constexpr double kMaxReplaySpeed = 16.0;
 
 // The screen as the game's design sees it: a screen of `width` x `height` device pixels
 // drawn at `scale` device pixels for each design pixel.

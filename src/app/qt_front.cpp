@@ -20,12 +20,15 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/options.h"
 #include "platform/text1252.h"
 
 namespace vz {
 namespace {
 
 constexpr qint64 kFrameMs = 16;
+// How long a change of the replay's speed stays on the screen.
+constexpr int kSpeedNoteMs = 2000;
 
 int AsciiOf(const QKeyEvent* e) {
     const QString text = e->text();
@@ -178,6 +181,39 @@ int VirtualKey(int k, Qt::KeyboardModifiers mods) {
     }
 }
 
+double ReplaySpeedStep(double speed, int direction) {
+    static constexpr double kSteps[] = {0.25, 0.5, 1, 2, 4, 8, 16};
+    if (direction > 0) {
+        for (const double step : kSteps)
+            if (step > speed) return step;
+        return kMaxReplaySpeed;
+    }
+    if (direction < 0) {
+        for (auto it = std::rbegin(kSteps); it != std::rend(kSteps); ++it)
+            if (*it < speed) return *it;
+        return kMinReplaySpeed;
+    }
+    return speed;
+}
+
+int ReplaySpeedKey(const Input& in) {
+    if (in.kind != Input::Kind::Key) return 0;
+    switch (in.key_code) {
+        case 107:  // keypad plus
+        case 187:  // = and +
+            return 1;
+        case 109:  // keypad minus
+        case 189:  // - and _
+            return -1;
+        default:
+            return 0;
+    }
+}
+
+QString ReplaySpeedText(double speed) {
+    return QStringLiteral("Replay speed: %1x").arg(speed, 0, 'g', 6);
+}
+
 FormWidget::FormWidget(Form& form, QtHost& host, WindowPicture background, int scale)
     : form_(form),
       host_(host),
@@ -197,6 +233,11 @@ FormWidget::FormWidget(Form& form, QtHost& host, WindowPicture background, int s
         same.setColor(QPalette::Inactive, r, c);
     }
     setPalette(same);
+    note_timer_.setSingleShot(true);
+    QObject::connect(&note_timer_, &QTimer::timeout, this, [this] {
+        note_.clear();
+        update(ToWidget(note_rect_));
+    });
     // The edit widgets are made when their box is first shown (SyncEdits): most games open
     // none at the start, and the first one brings a font and its caches.
     for (const auto& c : form.controls())
@@ -364,6 +405,7 @@ void FormWidget::paintEvent(QPaintEvent* e) {
             QRect(QPoint(0, 0), DesignSize());
         if (!design.isEmpty()) PaintForm(p, form_, background_, design, false);
     }
+    PaintNote(p);
     if (!first_frame_reported_ && form_.name() == "frmMain" && e->rect() == rect()) {
         // The start-up benchmark waits for this line to time exec to the first whole frame.
         first_frame_reported_ = true;
@@ -375,6 +417,32 @@ void FormWidget::paintEvent(QPaintEvent* e) {
             std::fflush(stderr);
         }
     }
+}
+
+void FormWidget::ShowNote(const QString& text, const std::string& over, int ms) {
+    update(ToWidget(note_rect_));  // where an earlier note stood
+    note_ = text;
+    note_over_ = form_.Find(over);
+    if (note_over_) {
+        const Rect r = note_over_->ScreenRectPx();
+        note_rect_ = QRect(r.x, r.y, r.w, r.h);
+    } else {
+        note_rect_ = QRect(0, 0, DesignSize().width(), 24);  // no such control: along the top
+    }
+    update(ToWidget(note_rect_));
+    note_timer_.start(ms);
+}
+
+void FormWidget::PaintNote(QPainter& p) {
+    // In design pixels (the painter is scaled), on a plain ground so the game's own caption
+    // in that place does not show through.
+    if (note_.isEmpty()) return;
+    p.fillRect(note_rect_, Qt::black);
+    QFont font = note_over_ ? GameFont(*note_over_) : p.font();
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(255, 255, 255));
+    p.drawText(note_rect_, Qt::AlignCenter | Qt::TextWordWrap, note_);
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* e) {
@@ -570,11 +638,28 @@ void QtHost::WaitWall(std::int64_t ms) {
     waiting_ = nullptr;
 }
 
+void QtHost::set_replay_speed(double speed) {
+    speed_ = std::clamp(speed, kMinReplaySpeed, kMaxReplaySpeed);
+}
+
 NextEvent QtHost::NextScripted(std::int64_t now, std::int64_t limit, bool idle) {
-    QElapsedTimer waited;
-    waited.start();
-    auto closed = [this](NextEvent& ev) {
-        // The player's keys and clicks do not take part in a replay; closing the window does.
+    // Game time passes `speed_` times as fast as the wall here. It is summed a stretch of
+    // wall time at a time, so a change of speed in the middle of a wait keeps what passed
+    // before at the old speed.
+    QElapsedTimer wall;
+    wall.start();
+    double game_us = 0;        // game time passed in this call
+    std::int64_t seen_ns = 0;  // wall time already counted into it
+    auto passed_us = [&] {
+        const std::int64_t ns = wall.nsecsElapsed();
+        game_us += static_cast<double>(ns - seen_ns) / 1000.0 * speed_;
+        seen_ns = ns;
+        return static_cast<std::int64_t>(game_us);
+    };
+    auto closed = [this, &passed_us](NextEvent& ev) {
+        // The player's keys and clicks do not take part in a replay; closing the window does,
+        // and plus and minus change the speed (shown by the window, not the game, so the
+        // replay ends in the same state at any speed).
         while (!inputs_.empty()) {
             const Input in = inputs_.front();
             inputs_.pop_front();
@@ -582,6 +667,11 @@ NextEvent QtHost::NextScripted(std::int64_t now, std::int64_t limit, bool idle) 
                 ev.what = NextEvent::What::Input;
                 ev.input = in;
                 return true;
+            }
+            if (const int step = ReplaySpeedKey(in)) {
+                passed_us();  // the time so far went at the old speed
+                set_replay_speed(ReplaySpeedStep(speed_, step));
+                main_->ShowNote(ReplaySpeedText(speed_), "lblSideMessage", kSpeedNoteMs);
             }
         }
         return false;
@@ -595,7 +685,7 @@ NextEvent QtHost::NextScripted(std::int64_t now, std::int64_t limit, bool idle) 
     for (;;) {
         NextEvent close;
         if (closed(close)) {
-            close.time = now + waited.elapsed();
+            close.time = now + passed_us() / 1000;
             if (limit != kNever) close.time = std::min(close.time, limit);
             return close;
         }
@@ -603,8 +693,10 @@ NextEvent QtHost::NextScripted(std::int64_t now, std::int64_t limit, bool idle) 
             WaitWall(16);  // nothing is due: keep the window alive without spinning
             return ev;
         }
-        if (now + waited.elapsed() >= target) return ev;
-        WaitWall(target - now - waited.elapsed());
+        const std::int64_t left_us = (target - now) * 1000 - passed_us();
+        if (left_us <= 0) return ev;
+        WaitWall(
+            static_cast<std::int64_t>(std::ceil(static_cast<double>(left_us) / speed_ / 1000)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -50,6 +51,10 @@ class FormWidget : public QWidget {
     // A point of the widget in design pixels, and a design rectangle on the widget.
     QPoint ToDesign(QPointF widget_pos) const;
     QRect ToWidget(const QRect& design) const;
+    // Shows `text` over the place of the control `over` for `ms` of wall time. The note is the
+    // window's own: drawn over the game's picture, never written into the form.
+    void ShowNote(const QString& text, const std::string& over, int ms);
+    const QString& note() const { return note_; }
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -71,6 +76,7 @@ class FormWidget : public QWidget {
     Control* ControlAt(const QPoint& design_pos) const;
     void PostMouse(Input::Kind kind, QMouseEvent* e);
     void SyncEdits();
+    void PaintNote(QPainter& p);
     // Works out the scale and the picture's place from the widget's size and mode.
     void Relayout();
     QSize DesignSize() const { return {form_.client_width(), form_.client_height()}; }
@@ -98,6 +104,10 @@ class FormWidget : public QWidget {
     bool first_frame_reported_ = false;
     const uchar* populated_ = nullptr;  // the window buffer whose pages were handed over whole
     bool held_ = false;
+    QString note_;
+    const Control* note_over_ = nullptr;
+    QRect note_rect_;  // design pixels
+    QTimer note_timer_;
 };
 
 // The windowed front end: game time follows the wall clock while the game waits or idles.
@@ -118,10 +128,14 @@ class QtHost : public Host {
     void BoxClosed(const BoxRecord& box) override;
 
     void Post(Input in);  // from the widgets
-    // Replays a script at real speed: its events go in at their game times, paced by the
-    // wall clock, and the player's own input is ignored (closing the window still works).
-    // When the script is used up the player takes over.
+    // Replays a script: its events go in at their game times, paced by the wall clock at the
+    // replay's speed, and the player's own input is ignored (closing the window still works;
+    // the plus and minus keys change the speed). When the script is used up the player takes
+    // over, at the wall clock's own pace.
     void set_script(Host* script) { script_ = script; }
+    // Game time per wall time while the script plays (kMinReplaySpeed to kMaxReplaySpeed).
+    void set_replay_speed(double speed);
+    double replay_speed() const { return speed_; }
     bool box_showing() const { return box_ != nullptr; }
     // The window became active again: the player came back to it, unless it was only our own
     // box closing (that is not an activation).
@@ -154,6 +168,7 @@ class QtHost : public Host {
     bool activated_once_ = false;
     bool box_just_closed_ = false;
     Host* script_ = nullptr;
+    double speed_ = 1.0;
 
     NextEvent NextScripted(std::int64_t now, std::int64_t limit, bool idle);
     void ShowHeldMain();
@@ -163,5 +178,15 @@ class QtHost : public Host {
 
 // Windows virtual-key code of a Qt key, or 0 for keys the game never sees.
 int VirtualKey(int qt_key, Qt::KeyboardModifiers mods);
+
+// The replay speed one step up (`direction` > 0) or down from `speed`, on the steps 0.25, 0.5,
+// 1, 2, 4, 8 and 16; a speed between steps goes to the nearest step that way, and the ends
+// stay where they are.
+double ReplaySpeedStep(double speed, int direction);
+// +1 for a key that speeds a replay up (plus, on the keypad or Shift+=, and =), -1 for one that
+// slows it down (minus, on the keypad or not), else 0.
+int ReplaySpeedKey(const Input& in);
+// "Replay speed: 4x".
+QString ReplaySpeedText(double speed);
 
 }  // namespace vz

@@ -2,20 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/demo.h"
+#include "app/headless_host.h"
 #include "app/options.h"
 #include "app/qt_front.h"
 #include "app/renderer.h"
+#include "app/runner.h"
 #include "platform/bmp.h"
+#include "shell/frm_main.h"
 #include "shell/main_form.h"
 #include "support/temp_dir.h"
 
@@ -341,6 +348,108 @@ TEST_F(WindowAtScale2, AnEditIsMadeWhenItsBoxIsFirstShownAndMirrorsIt) {
     EXPECT_EQ(made[0]->text(), QString("DRAGONS"));
 }
 
+void SendKey(QWidget& w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(&w, &press);
+}
+
+// During a window replay plus and minus, however typed, step the replay's speed and the
+// window shows the new one over the side caption for a while; the game never sees the keys
+// and its caption stays its own. Once the replay is over they are the player's keys again.
+TEST_F(WindowAtScale2, PlusAndMinusStepAWindowReplaysSpeedAndTheWindowShowsIt) {
+    FormWidget& w = host_.main_widget();
+    Label& side = p_.main.Lbl("lblSideMessage");
+    side.set_caption("Evil Magic!");
+    HeadlessHost script;
+    host_.set_script(&script);
+    struct Key {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    };
+    const Key keypad_plus{Qt::Key_Plus, Qt::KeypadModifier, "+"},
+        shift_equal{Qt::Key_Plus, Qt::ShiftModifier, "+"}, equal{Qt::Key_Equal, {}, "="},
+        minus{Qt::Key_Minus, {}, "-"}, keypad_minus{Qt::Key_Minus, Qt::KeypadModifier, "-"},
+        underscore{Qt::Key_Underscore, Qt::ShiftModifier, "_"};
+    const struct {
+        double from;
+        std::vector<Key> keys;
+        double to;
+    } cases[] = {
+        {1, {keypad_plus, shift_equal, equal}, 8},
+        {8, {equal, equal}, 16},  // the fastest stays
+        {1, {minus}, 0.5},
+        {0.5, {keypad_minus, underscore}, 0.25},  // the slowest stays
+        {3, {shift_equal}, 4},                    // between steps: to the next one that way
+        {3, {minus}, 2},
+        {16, {minus, keypad_plus, minus}, 8},
+    };
+    for (const auto& c : cases) {
+        Input scripted;
+        scripted.key_code = 65;
+        scripted.ascii = 'a';
+        script.Push(scripted, 0);
+        host_.set_replay_speed(c.from);
+        for (const Key& k : c.keys) SendKey(w, k.key, k.mods, k.text);
+        const NextEvent ev = host_.Next(0, kNever, true);
+        EXPECT_EQ(ev.what, NextEvent::What::Input) << c.from << " to " << c.to;
+        EXPECT_EQ(ev.input.key_code, 65) << "only the script's own key goes in";
+        EXPECT_EQ(host_.replay_speed(), c.to) << c.from;
+        EXPECT_EQ(w.note(), ReplaySpeedText(c.to));
+    }
+    EXPECT_EQ(ReplaySpeedText(0.25), "Replay speed: 0.25x");
+
+    // The keys pace what is left of a wait: 800 ms of game time at 8x is a tenth of a second.
+    Input late;
+    late.key_code = 66;
+    script.Push(late, 800);
+    host_.set_replay_speed(1);
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 0; i < 3; ++i) SendKey(w, Qt::Key_Plus, Qt::KeypadModifier, "+");
+    const NextEvent ev = host_.Next(0, kNever, true);
+    EXPECT_EQ(ev.input.key_code, 66);
+    EXPECT_EQ(ev.time, 800);
+    EXPECT_GE(wall.elapsed(), 90);
+    EXPECT_LT(wall.elapsed(), 600) << "paced at 1x";
+
+    // The note stands over the side caption's place, in the window only.
+    EXPECT_EQ(side.caption(), "Evil Magic!");
+    QCoreApplication::processEvents();
+    QImage shot(w.size(), QImage::Format_RGB32);
+    w.render(&shot);
+    const Rect r = side.ScreenRectPx();
+    const QRect place = w.ToWidget(QRect(r.x, r.y, r.w, r.h));
+    auto whites = [&](const QImage& img) {
+        int n = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                n += img.pixel(x, y) == qRgb(255, 255, 255);
+        return n;
+    };
+    EXPECT_GT(whites(shot), 20) << "the note's text";
+    EXPECT_EQ(whites(RenderForm(p_.main, QImage(), 2)), 0) << "the game's own picture";
+
+    // The note goes after a while (it came up as the keys went in), with nothing else
+    // happening.
+    while (!w.note().isEmpty() && wall.elapsed() < 6000) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_TRUE(w.note().isEmpty());
+    EXPECT_GE(wall.elapsed(), 1500) << "shown for a while";
+
+    // The script is used up: the player has the game, and plus is a key of the game again.
+    while (host_.TakeInput()) {
+    }
+    SendKey(w, Qt::Key_Plus, Qt::KeypadModifier, "+");
+    const NextEvent players = host_.Next(0, kNever, true);
+    EXPECT_EQ(players.what, NextEvent::What::Input);
+    EXPECT_EQ(players.input.key_code, 107);
+    EXPECT_EQ(host_.replay_speed(), 8);
+}
+
 // At start-up the window waits off the screen while the first view is drawn, and comes on
 // as soon as the game waits for anything or opens a box.
 TEST(WindowAtStartUp, ComesOnTheScreenWhenTheGameFirstWaitsOrOpensABox) {
@@ -456,6 +565,54 @@ TEST_F(ProgramRun, AScreenGivenWithADemoIsUsedOrRefused) {
         << ReadAll(dir_ / "stderr.txt");
 }
 
+// A demo played in a window at 8x, as the program plays it: its four seconds of game time
+// pass in about half a second of wall time, and it ends exactly where the headless replay
+// ends.
+TEST_F(ProgramRun, AWindowReplayAtEightTimesTheSpeedEndsAsTheHeadlessOne) {
+    const std::string text =
+        "vorzakh-demo 1\nargs /nointro\nkey Right\nwait 4000\nkey Left\nkey Esc\nanswer Yes\n";
+    std::string error;
+    const auto demo = ParseDemo(text, &error);
+    ASSERT_TRUE(demo) << error;
+    const std::string path = dir_ / "run.demo";
+    std::ofstream(path) << text;
+    const RunConfig cfg = ConfigForDemo(*demo, path, dir_.path());
+    const RunResult headless = RunHeadlessGame(cfg, demo->events, {});
+    ASSERT_EQ(headless.status, 0) << headless.error;
+
+    PlatformConfig pc;
+    pc.program_folder = cfg.program_folder;
+    pc.clock_origin_epoch_ms = cfg.origin;
+    pc.screen = cfg.screen;
+    pc.command_line = cfg.args;
+    Platform p(pc);
+    SavesSandbox sandbox(cfg, p.files);
+    ASSERT_EQ(sandbox.error(), "");
+    FrmMain frm(p);
+    QtHost host(p, LoadWindowArt(cfg.program_folder), 1);
+    HeadlessHost script;
+    for (const auto& ev : demo->events) script.PushEvent(ev);
+    AttachScript(script, p, frm, {});
+    host.set_script(&script);
+    host.set_replay_speed(8);
+    p.loop.set_host(&host);
+    p.main.on_refresh = [&host] { host.Present(); };
+    QElapsedTimer wall;
+    wall.start();
+    p.main.Load();
+    host.ShowMainWhenDrawn();
+    p.main.Resize();
+    p.main.Activate();
+    p.loop.Run();
+    const qint64 took = wall.elapsed();
+    EXPECT_EQ(script.error(), "");
+    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(DumpState(p, frm).Dump(), headless.state);
+    EXPECT_GE(took, 400) << "the wait is still paced";
+    EXPECT_LT(took, 2000) << "at 1x the wait alone takes 4000 ms";
+    p.main.Unload();
+}
+
 TEST_F(ProgramRun, BadCommandLinesAreRefused) {
     EXPECT_EQ(Run("--screen nonsense"), 64);
     EXPECT_NE(ReadAll(dir_ / "stderr.txt").find("--screen"), std::string::npos);
@@ -463,6 +620,15 @@ TEST_F(ProgramRun, BadCommandLinesAreRefused) {
         EXPECT_EQ(Run(bad), 64) << bad;
         EXPECT_NE(ReadAll(dir_ / "stderr.txt").find("--scale"), std::string::npos) << bad;
     }
+    std::ofstream(dir_ / "plain.demo") << "vorzakh-demo 1\nargs /nointro\n";
+    const std::string play = " --play " + (dir_ / "plain.demo");
+    const std::string bad_speeds[] = {"--speed 2", "--speed 20" + play, "--speed 1x" + play};
+    for (const std::string& bad : bad_speeds) {
+        EXPECT_EQ(Run(bad), 64) << bad;
+        EXPECT_NE(ReadAll(dir_ / "stderr.txt").find("--speed"), std::string::npos) << bad;
+    }
+    // A headless replay is as fast as it can be already: it takes a speed and goes on.
+    EXPECT_EQ(Run("--speed 4" + play), 0) << ReadAll(dir_ / "stderr.txt");
 }
 
 }  // namespace

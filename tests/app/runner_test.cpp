@@ -40,6 +40,43 @@ TEST(Options, OwnOptionsAreTakenAndTheRestIsTheGameCommandLine) {
     }
 }
 
+TEST(Options, AReplaySpeedIsADecimalFromAQuarterToSixteenAndNeedsAReplay) {
+    const struct {
+        std::string value;
+        double speed;  // 0: refused
+    } cases[] = {
+        {"8", 8},      {"0.25", 0.25}, {"16", 16},   {"1.5", 1.5}, {".5", 0.5}, {"2.", 2},
+        {"016.0", 16}, {"0.24", 0},    {"16.01", 0}, {"0", 0},     {"100", 0},  {"", 0},
+        {"fast", 0},   {"2x", 0},      {"-2", 0},    {"+2", 0},    {"1e1", 0},  {"1,5", 0},
+        {"nan", 0},    {"inf", 0},     {"1.2.3", 0}, {".", 0},     {" 2", 0},   {"2 ", 0},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto o = ParseOptions({"--play", "run.demo", "--speed", c.value}, &error);
+        if (c.speed == 0) {
+            EXPECT_FALSE(o) << '"' << c.value << '"';
+            EXPECT_NE(error.find("--speed needs a number from 0.25 to 16"), std::string::npos)
+                << '"' << c.value << "\": " << error;
+        } else {
+            ASSERT_TRUE(o) << '"' << c.value << "\": " << error;
+            EXPECT_EQ(o->speed, c.speed) << c.value;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(ParseOptions({"--play", "run.demo", "--speed"}, &error));  // no value
+    EXPECT_NE(error.find("--speed needs a number"), std::string::npos) << error;
+    // Only a replay has a speed; a headless one takes it and has no use for it.
+    const std::vector<std::vector<std::string>> no_replay = {
+        {"--speed", "2"}, {"--headless", "--speed", "2", "/nointro"}};
+    for (const auto& args : no_replay) {
+        error.clear();
+        EXPECT_FALSE(ParseOptions(args, &error)) << args.size();
+        EXPECT_NE(error.find("--speed needs --play"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(ParseOptions({"--headless", "--speed", "4", "--play", "run.demo"}, &error))
+        << error;
+}
+
 TEST(Startup, ASmallScreenIsRefusedWithItsBoxAndNothingElse) {
     test::TempDir dir;
     PlatformConfig cfg;
