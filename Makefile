@@ -7,7 +7,7 @@
 #   make fuzz [FUZZ_RUNS=N] [FUZZ_SECONDS=S] [FUZZ_TARGETS=...]  every reader under libFuzzer, N runs (at most S s) each
 #   make monkey [EVENTS=N] [SEED=N]  random input in every mode, N events, under the sanitizers
 
-DEPS := cmake g++ make qt6-base-dev libsdl2-dev pulseaudio pulseaudio-utils libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
+DEPS := cmake g++ make qt6-base-dev libsdl2-dev libasound2-dev pulseaudio pulseaudio-utils libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
         desktop-file-utils appstream
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LSAN := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0

@@ -2,6 +2,9 @@
 #include "app/sdl_audio.h"
 
 #include <SDL2/SDL.h>
+#ifdef VZ_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +50,10 @@ std::vector<std::int16_t> Convert(const Wave& w) {
 
 }  // namespace
 
+#ifdef VZ_HAVE_ALSA
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
 // Shared by the game's side and the keeper thread, and outlives both: a keeper stuck in a
 // stalled server is let go at the end rather than waited for.
 struct SdlAudioDevice::State {
@@ -73,6 +80,11 @@ struct SdlAudioDevice::State {
     // card only when neither server was there at the first try, and only once: on a machine
     // without a card it fills the terminal with complaints.
     bool OpenOutput(SDL_AudioDeviceID& dev, bool& alsa_tried) {
+#ifdef VZ_HAVE_ALSA
+        // ALSA tells a machine without a sound card on stderr, line after line; the game is
+        // silent there, and says nothing.
+        snd_lib_error_set_handler(&QuietAlsa);
+#endif
         std::vector<const char*> drivers;
         if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen) {
             drivers.push_back(nullptr);  // the player's own choice, as SDL reads it
