@@ -2,7 +2,7 @@
 // The game in its window with a real sound server: a private PulseAudio daemon with a null
 // sink, started by each test in a runtime folder of its own, and what the sink plays recorded
 // from its monitor. The whole walkthrough is won with sound on; thousands of sounds started
-// as fast as the game can; the server killed in the middle and started again.
+// as fast as the game can; the server stalled, then killed in the middle and started again.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -155,6 +155,7 @@ class PulseServer {
         return "the sound server did not start: " + ReadFile(folder_ + "/pulse.log");
     }
     void Kill() { server_.Kill(); }
+    void Signal(int sig) { server_.Signal(sig); }
 
   private:
     std::string folder_;
@@ -387,7 +388,7 @@ TEST_F(RealSound, FiveThousandSoundsAsFastAsTheGameStartsThem) {
     EXPECT_GT(Loudest(sink, length * 0.25, length * 0.75), 100) << "silence in the middle";
 }
 
-TEST_F(RealSound, TheGameGoesOnWhenTheServerDiesAndSoundsAgainWhenItIsBack) {
+TEST_F(RealSound, TheGameGoesOnWhenTheServerStallsOrDiesAndSoundsAgainWhenItIsBack) {
     const std::string demo = FireDemo(400);
     Child game = StartGame(demo, "8");
     auto traced = [&] { return ReadTrace(dir_ / "trace.txt").size(); };
@@ -396,6 +397,12 @@ TEST_F(RealSound, TheGameGoesOnWhenTheServerDiesAndSoundsAgainWhenItIsBack) {
         return traced() >= n;
     };
     ASSERT_TRUE(wait_for(40)) << "the game made no sound";
+    // A server that stops answering costs the game nothing: its sounds go on being asked for.
+    pulse_->Signal(SIGSTOP);
+    const std::size_t at_stall = traced();
+    const bool went_on = wait_for(at_stall + 40);
+    pulse_->Signal(SIGCONT);
+    ASSERT_TRUE(went_on) << "the game waited for a stalled sound server";
     pulse_->Kill();
     const std::size_t at_kill = traced();
     // The game goes on without a server...
