@@ -10,8 +10,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <thread>
 #include <vector>
@@ -21,9 +21,11 @@
 namespace vz {
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
-constexpr int kFrames = 512;  // about 12 ms a buffer
+// The output takes the format the game's own waves are made in, so reading one is a copy;
+// the server converts to the card's rate (a wave of another format is converted here).
+constexpr int kRate = 22050;
+constexpr int kChannels = 1;
+constexpr int kFrames = 256;  // about 12 ms a buffer
 
 std::int64_t NowMs() {
     using namespace std::chrono;
@@ -33,6 +35,12 @@ std::int64_t NowMs() {
 // A wave's samples in the output's format (SDL converts the rate and the channels).
 std::vector<std::int16_t> Convert(const Wave& w) {
     std::vector<std::int16_t> out;
+    if (w.bits == 16 && w.channels == kChannels && w.rate == kRate &&
+        SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+        out.resize(w.pcm.size() / 2);
+        std::memcpy(out.data(), w.pcm.data(), out.size() * 2);
+        return out;
+    }
     SDL_AudioStream* stream =
         SDL_NewAudioStream(w.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, static_cast<Uint8>(w.channels),
                            w.rate, AUDIO_S16SYS, kChannels, kRate);
@@ -196,7 +204,13 @@ void SdlAudioDevice::Play(const std::string& native_path, bool loop) {
             // A missing file is silent, and may come back; a broken one is remembered as
             // silence, not read again at every sound.
             if (std::ifstream in{native_path, std::ios::binary}) {
-                const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+                in.seekg(0, std::ios::end);
+                std::vector<std::uint8_t> bytes(
+                    static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
+                in.seekg(0);
+                in.read(reinterpret_cast<char*>(bytes.data()),
+                        static_cast<std::streamsize>(bytes.size()));
+                bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
                 const auto wave = ReadWave(bytes.data(), bytes.size());
                 it = s_->cache
                          .emplace(native_path,
