@@ -217,8 +217,13 @@ std::string UserDataFolder(const char* xdg_data_home, const char* home) {
 }
 
 bool FileSystem::MakeNativeFolders(const std::string& native_dir) {
+    // Folders made here hold a player's own files: only the player may look into them.
     std::error_code ec;
-    std::filesystem::create_directories(native_dir, ec);
+    std::filesystem::path made;
+    for (const auto& part : std::filesystem::path(native_dir)) {
+        made /= part;
+        if (!std::filesystem::exists(made, ec)) ::mkdir(made.c_str(), 0700);
+    }
     return std::filesystem::is_directory(native_dir, ec);
 }
 
@@ -265,16 +270,27 @@ std::optional<std::vector<std::uint8_t>> FileSystem::ReadStart(const std::string
         }
     auto native = NativePath(path);
     if (!native) return std::nullopt;
-    std::FILE* f = std::fopen(native->c_str(), "rb");
-    if (!f) return std::nullopt;
+    // Only a plain file is read: a pipe would wait for a writer for ever and a device such
+    // as /dev/zero never ends (not blocking on the open is what lets a pipe be told apart).
+    const int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::vector<std::uint8_t> data;
+    data.reserve(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), max_bytes));
     std::uint8_t buf[65536];
-    std::size_t n;
-    while (data.size() < max_bytes &&
-           (n = std::fread(buf, 1, std::min(sizeof buf, max_bytes - data.size()), f)) > 0)
+    bool ok = true;
+    while (data.size() < max_bytes) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, max_bytes - data.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
         data.insert(data.end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
+    }
+    ::close(fd);
     if (!ok) return std::nullopt;
     return data;
 }

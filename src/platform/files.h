@@ -42,8 +42,10 @@ class FileSystem {
     bool Link(const std::string& from, const std::string& to);
     // The files (not folders) of a folder, in name order.
     std::vector<Entry> List(const std::string& folder) const;
+    // A plain file's bytes; nothing for a pipe, a device or a folder, even behind a link.
     std::optional<std::vector<std::uint8_t>> Read(const std::string& path) const;
-    // At most the first `max_bytes` of a file: enough to look at a header.
+    // At most the first `max_bytes` of a file: enough to look at a header, or to tell that a
+    // file is larger than it may be without reading it whole.
     std::optional<std::vector<std::uint8_t>> ReadStart(const std::string& path,
                                                        std::size_t max_bytes) const;
     std::optional<std::uint64_t> Size(const std::string& path) const;
@@ -93,7 +95,8 @@ class FileSystem {
 
     // Why the last write, rename or delete failed, as the system says it ("" after success).
     const std::string& last_error() const { return last_error_; }
-    // Creates a folder on disk with the folders above it; true when it exists afterwards.
+    // Creates a folder on disk with the folders above it (those it makes, 0700: they hold a
+    // player's own files); true when it exists afterwards.
     static bool MakeNativeFolders(const std::string& native_dir);
 
   private:

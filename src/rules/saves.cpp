@@ -3,6 +3,7 @@
 #include "rules/saves.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -80,6 +81,31 @@ std::vector<std::string> Save_Files(const std::string& part) {
     return {"$GP_" + part + ".BMP", "$BS_" + part + "_bStat.SAV", "$GS_" + part + "_pData.SAV",
             "$GS_" + part + "_oPlr.SAV"};
 }
+
+// One of the four files of a save, by its name's pattern.
+bool Is_Save_File(const std::string& name) {
+    for (const auto& [head, tail] : {std::pair<const char*, const char*>{"$GP_", ".BMP"},
+                                     {"$BS_", "_bStat.SAV"},
+                                     {"$GS_", "_pData.SAV"},
+                                     {"$GS_", "_oPlr.SAV"}})
+        if (name.size() > std::strlen(head) + std::strlen(tail) && StartsWith(name, head) &&
+            EndsWith(name, tail))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool Is_Save_Temporary(const std::string& name) {
+    std::string n = name;
+    const bool written_cut_short = EndsWith(n, ".tmp~");  // the file system's own temporary
+    if (written_cut_short) n.resize(n.size() - 5);
+    int tildes = 0;  // "~": a save's temporary; "~~": an older save's second name
+    while (tildes < 2 && StartsWith(n, kSaveTempPrefix)) n.erase(0, 1), ++tildes;
+    return (written_cut_short || tildes > 0) && Is_Save_File(n);
+}
+
+namespace {
 
 // Name parts of the saves whose last temporary, the player record's, is written.
 std::set<std::string> Pending_In(const std::vector<FileSystem::Entry>& entries) {
@@ -188,8 +214,7 @@ void Recover_Saves(FileSystem& files, const std::string& folder) {
             if (files.FileExists(folder + kSaveTempPrefix + n))
                 files.Rename(folder + kSaveTempPrefix + n, folder + n);
     for (const auto& e : files.List(folder))
-        if (StartsWith(e.name, kSaveTempPrefix) || EndsWith(e.name, ".tmp~"))
-            files.Delete(folder + e.name);
+        if (Is_Save_Temporary(e.name)) files.Delete(folder + e.name);
 }
 
 // ----------------------------------------------------------------------------------------
@@ -319,9 +344,13 @@ void Kest_Game::Save_Quick() {
 
 std::string Kest_Game::Check_Save(const std::string& name) const {
     const std::string folder = Folders->Saves();
-    const auto record = P.files.Read(folder + Kest_Player::File_Name(name, "_oPlr.SAV"));
-    const auto position = P.files.Read(folder + Kest_Player::File_Name(name, "_pData.SAV"));
-    const auto boards = P.files.Read(folder + BoardStore::StateFileName(name));
+    // One byte more than each file may hold tells a file too large without reading it whole.
+    const auto record = P.files.ReadStart(folder + Kest_Player::File_Name(name, "_oPlr.SAV"),
+                                          Kest_Player::kRecordBytes + 1);
+    const auto position = P.files.ReadStart(folder + Kest_Player::File_Name(name, "_pData.SAV"),
+                                            Kest_Player::kPositionBytes + 1);
+    const auto boards =
+        P.files.ReadStart(folder + BoardStore::StateFileName(name), BoardStore::kStateBytes + 1);
     if (!record || !position || !boards) return "missing";
     if (P.files.FileExists(folder + kSaveTempPrefix + Kest_Player::File_Name(name, "_oPlr.SAV")))
         return "it is still being written";
@@ -376,9 +405,10 @@ void Kest_Game::Load_Quick() {
 void Kest_Game::Delete(const std::string& name) {
     const std::string folder = Folders->Saves();
     // The board state first: without it the save is no longer listed, whatever happens next.
+    // Its picture goes too: nothing shows a picture without its save.
     for (const std::string& file :
          {BoardStore::StateFileName(name), Kest_Player::File_Name(name, "_pData.SAV"),
-          Kest_Player::File_Name(name, "_oPlr.SAV")})
+          Kest_Player::File_Name(name, "_oPlr.SAV"), "$GP_" + Save_File_Part(name) + ".BMP"})
         if (P.files.FileExists(folder + file)) P.files.Delete(folder + file);
 }
 

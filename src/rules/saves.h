@@ -40,10 +40,14 @@ std::vector<SavedGame> Load_SavedGames(const FileSystem& files, const std::strin
 std::string Newest_SavedGame(const FileSystem& files, const std::string& folder);
 // A file date as the dialog shows it: "YYYY-MM-DD HH:MM:SS", local time.
 std::string Date_Text(std::int64_t epoch_ms);
+// A name only an interrupted save leaves: a save file's name after "~" or "~~", or any of
+// these or a save file's name followed by the file system's ".tmp~". A player's own file that
+// merely starts with "~" or ends in ".tmp~" is none of these.
+bool Is_Save_Temporary(const std::string& name);
 // Puts right what an interrupted save left in `folder`. A save whose four temporaries were
 // all written (the player record's is written last) is finished: the temporaries still there
-// are renamed into place. Everything else starting with `kSaveTempPrefix`, and the file
-// system's own ".tmp~" files, is removed: an older save of the name is then as it was.
+// are renamed into place. Every other save temporary (`Is_Save_Temporary`) is removed: an
+// older save of the name is then as it was.
 void Recover_Saves(FileSystem& files, const std::string& folder);
 // The save names whose whole set of temporaries waits in `folder` to be renamed into place
 // (a save interrupted after its last write, not yet finished).

@@ -122,7 +122,8 @@ void FrmMain::Show_SavedGame(const SavedGame* rec) {
     box.set_tag(file);
     const std::string picture = Game->Folders->Saves() + "$GP_" + SavedGame_Part(file) + ".BMP";
     Surface shown;
-    if (const auto bytes = p_.files.Read(picture); bytes && shown.LoadBmp(*bytes))
+    // A file far larger than a picture is not read whole for a look at it.
+    if (const auto bytes = p_.files.ReadStart(picture, 1 << 20); bytes && shown.LoadBmp(*bytes))
         pic.surface().CopyFrom(shown, 0, 0, shown.width(), shown.height(), 0, 0);
     pic.Refresh();
 }

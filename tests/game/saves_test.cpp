@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "characters/kest_character.h"
@@ -177,7 +178,7 @@ TEST_F(SavesTest, TheListIsNewestFirstTiesByNameAndSkipsOtherFiles) {
     // The board-state file decides: without it the save is not listed.
     game().Delete("z");
     EXPECT_EQ(game().Last_Saved(), "older");
-    EXPECT_TRUE(fs::exists(Saves() + "/$GP_z.BMP"));  // the picture stays
+    EXPECT_FALSE(fs::exists(Saves() + "/$GP_z.BMP"));  // the picture goes with it
     EXPECT_FALSE(fs::exists(Saves() + "/$GS_z_oPlr.SAV"));
 }
 
@@ -423,7 +424,10 @@ TEST_F(SavesTest, StaleTemporariesAreRemovedAtStartUpAWholeSetIsFinishedAndNeith
     fs::create_directories(saves);
     for (const char* f :
          {"~$BS_x_bStat.SAV", "~$GS_x_pData.SAV", "$GS_z_oPlr.SAV.tmp~", "~~$GS_keep_oPlr.SAV",
-          "$BS_keep_bStat.SAV", "$BS_y_bStat.SAV", "~$GS_y_pData.SAV", "~$GS_y_oPlr.SAV"})
+          "$BS_keep_bStat.SAV", "$BS_y_bStat.SAV", "~$GS_y_pData.SAV", "~$GS_y_oPlr.SAV",
+          "~~$GP_keep.BMP.tmp~",
+          // A player's own files that only look a little like ours stay.
+          "~notes.txt", "letter.tmp~", "~~~$GS_w_oPlr.SAV", "~$GS_.SAV", "~$GP_v.BMP.bak"})
         WriteFile(saves + "/" + f, f);
     const auto listed = Load_SavedGames(again.p().files, "GameSave\\");
     ASSERT_EQ(listed.size(), 1u);
@@ -433,10 +437,53 @@ TEST_F(SavesTest, StaleTemporariesAreRemovedAtStartUpAWholeSetIsFinishedAndNeith
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(saves)) left.push_back(e.path().filename());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"$BS_keep_bStat.SAV", "$BS_y_bStat.SAV",
-                                              "$GS_y_oPlr.SAV", "$GS_y_pData.SAV"}));
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"$BS_keep_bStat.SAV", "$BS_y_bStat.SAV", "$GS_y_oPlr.SAV",
+                                        "$GS_y_pData.SAV", "letter.tmp~", "~$GP_v.BMP.bak",
+                                        "~$GS_.SAV", "~notes.txt", "~~~$GS_w_oPlr.SAV"}));
     EXPECT_EQ(ReadFile(saves + "/$GS_y_pData.SAV"), "~$GS_y_pData.SAV");
     EXPECT_EQ(Load_SavedGames(again.p().files, "GameSave\\").size(), 2u);
+}
+
+TEST_F(SavesTest, ADeleteTakesThePictureAndASaveFileThatIsNoPlainFileIsRefusedUnread) {
+    ASSERT_TRUE(game().Save("gone one"));
+    ASSERT_TRUE(fs::exists(Saves() + "/$GP_gone!one.BMP"));
+    game().Delete("gone one");
+    EXPECT_FALSE(fs::exists(Saves() + "/$GP_gone!one.BMP"));
+    EXPECT_TRUE(Load_SavedGames(run.p().files, "GameSave\\").empty());
+
+    // Each of a save's files put out of shape from outside: the load says so at once (a pipe
+    // or a device never ends a read) and leaves the running game as it is.
+    ASSERT_TRUE(game().Save("odd"));
+    const std::string rec = Saves() + "/$GS_odd_oPlr.SAV";
+    const std::string rec_bytes = ReadFile(rec);
+    const int str = run.game().Player->Str;
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* said;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(rec.c_str(), 0600), 0); },
+         "Unable to locate the files to load."},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", rec); },
+         "Unable to locate the files to load."},
+        {"a folder", [&] { fs::create_directory(rec); }, "Unable to locate the files to load."},
+        {"a file of 64 MB", [&] { fs::resize_file((WriteFile(rec, rec_bytes), rec), 64 << 20); },
+         "the player file has the wrong size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(rec);
+        c.spoil();
+        run.game().Player->Str = 77;
+        EXPECT_FALSE(game().Load("odd"));
+        EXPECT_NE(Boxes().back().text.find(c.said), std::string::npos) << Boxes().back().text;
+        EXPECT_EQ(run.game().Player->Str, 77);
+    }
+    fs::remove_all(rec);
+    WriteFile(rec, rec_bytes);
+    EXPECT_TRUE(game().Load("odd"));
+    EXPECT_EQ(run.game().Player->Str, str);
 }
 
 TEST_F(SavesTest, QuickSaveAndQuickLoadByTheirKeys) {

@@ -1,6 +1,9 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "support/temp_dir.h"
 
@@ -29,6 +32,30 @@ TEST_F(FilesTest, NamesMatchWithoutRegardToCaseAndWritesReuseTheFile) {
     EXPECT_EQ(dir_.Names("Resources"), (std::vector<std::string>{"Cata1.brd", "FX"}));
     EXPECT_EQ(*fs_.Read("resources\\cata1.brd"), Bytes("new"));
     EXPECT_FALSE(fs_.FileExists("Resources\\FX"));  // a folder is not a file
+}
+
+TEST_F(FilesTest, OnlyPlainFilesAreReadAndAReadStopsWhereItIsTold) {
+    dir_.WriteFile("plain.txt", "0123456789");
+    std::filesystem::create_symlink(dir_ / "plain.txt", dir_ / "link.txt");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir_ / "zero.txt");
+    std::filesystem::create_directory(dir_ / "folder.txt");
+    EXPECT_EQ(*fs_.Read("link.txt"), Bytes("0123456789"));  // a link to a file is the file
+    EXPECT_EQ(*fs_.ReadStart("plain.txt", 4), Bytes("0123"));
+    // A pipe would wait for a writer for ever, a device never ends: neither is read.
+    for (const char* name : {"pipe.txt", "zero.txt", "folder.txt", "missing.txt"}) {
+        EXPECT_FALSE(fs_.Read(name)) << name;
+        EXPECT_FALSE(fs_.ReadStart(name, 16)) << name;
+    }
+}
+
+TEST_F(FilesTest, FoldersMadeForThePlayersFilesAreThePlayersAlone) {
+    const std::string deep = dir_ / "data/vorzakh/GameSave";
+    ASSERT_TRUE(FileSystem::MakeNativeFolders(deep));
+    for (const std::string& made : {dir_ / "data", dir_ / "data/vorzakh", deep})
+        EXPECT_EQ(std::filesystem::status(made).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all)
+            << made;
 }
 
 TEST_F(FilesTest, AStandInAnswersReadsOfItsFilesAndLeavesTheOthersToTheDisk) {
