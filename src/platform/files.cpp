@@ -2,16 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/text1252.h"
 
@@ -214,6 +217,29 @@ std::string UserDataFolder(const char* xdg_data_home, const char* home) {
     if (xdg_data_home && xdg_data_home[0] == '/') return std::string(xdg_data_home) + "/vorzakh";
     if (home && home[0] == '/') return std::string(home) + "/.local/share/vorzakh";
     return "";
+}
+
+FileSystem::FolderLock::FolderLock(const FileSystem& files, const std::string& folder,
+                                   int wait_ms) {
+    const auto native = files.NativePath(folder);
+    if (!native) return;
+    // The folder itself is locked, so no file of ours lies among the player's saves.
+    fd_ = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    // Another copy holds it only for a save, a load or a delete: a moment.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks here: go on unlocked
+        if (std::chrono::steady_clock::now() >= until) {
+            held_ = false;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+FileSystem::FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
 }
 
 bool FileSystem::MakeNativeFolders(const std::string& native_dir) {

@@ -75,6 +75,22 @@ class FileSystem {
     // While one lives, a write, rename or link counts as done only once it is on the disk
     // (the file's bytes before it takes its name, and the folder's entry after): the saved
     // games must survive a power cut as well as a crash. Other writes do not wait for the disk.
+    // While held, no other copy of the game changes or reads the saves of `folder` (a game
+    // path): an advisory lock on the folder itself, waited for at most `wait_ms`. A folder
+    // that cannot be locked (a file system without locks) counts as held.
+    class FolderLock {
+      public:
+        FolderLock(const FileSystem& files, const std::string& folder, int wait_ms = 1500);
+        ~FolderLock();
+        FolderLock(const FolderLock&) = delete;
+        FolderLock& operator=(const FolderLock&) = delete;
+        bool held() const { return held_; }
+
+      private:
+        int fd_ = -1;
+        bool held_ = true;
+    };
+
     class Durable {
       public:
         explicit Durable(FileSystem& files) : files_(files), was_(files.durable_) {

@@ -82,6 +82,9 @@ std::vector<std::string> Save_Files(const std::string& part) {
             "$GS_" + part + "_oPlr.SAV"};
 }
 
+constexpr const char* kSavesInUse =
+    "another copy of the game is using the saved games; try again in a moment";
+
 // One of the four files of a save, by its name's pattern.
 bool Is_Save_File(const std::string& name) {
     for (const auto& [head, tail] : {std::pair<const char*, const char*>{"$GP_", ".BMP"},
@@ -208,6 +211,9 @@ std::vector<std::string> Pending_Saves(const FileSystem& files, const std::strin
 }
 
 void Recover_Saves(FileSystem& files, const std::string& folder) {
+    // Another copy of the game saving right now owns the temporaries there: leave them.
+    const FileSystem::FolderLock lock(files, folder);
+    if (!lock.held()) return;
     const FileSystem::Durable durable(files);
     for (const std::string& part : Pending_Saves(files, folder))
         for (const std::string& n : Save_Files(part))
@@ -232,8 +238,13 @@ std::string Kest_Game::Save_Refusal() const {
 
 bool Kest_Game::Write_Save(const std::string& name, std::string& why) {
     FileSystem& files = P.files;
-    const FileSystem::Durable durable(files);
     const std::string folder = Folders->Saves();
+    const FileSystem::FolderLock lock(files, folder);
+    if (!lock.held()) {
+        why = kSavesInUse;
+        return false;
+    }
+    const FileSystem::Durable durable(files);
     // The other objects write their files as folder + their name; a folder ending in the
     // temporary prefix makes them write the temporary files.
     const std::string temp = folder + kSaveTempPrefix;
@@ -363,6 +374,12 @@ std::string Kest_Game::Check_Save(const std::string& name) const {
 }
 
 bool Kest_Game::Load(const std::string& name) {
+    const FileSystem::FolderLock lock(P.files, Folders->Saves());
+    if (!lock.held()) {
+        P.loop.MessageBox("The game could not be loaded: " + std::string(kSavesInUse) + ".",
+                          "Load Failed", BoxButtons::Ok, BoxIcon::Exclamation);
+        return false;
+    }
     if (const std::string why = Check_Save(name); !why.empty()) {
         P.loop.MessageBox(why == "missing" ? "Unable to locate the files to load."
                                            : "The saved game \"" + name +
@@ -404,6 +421,8 @@ void Kest_Game::Load_Quick() {
 
 void Kest_Game::Delete(const std::string& name) {
     const std::string folder = Folders->Saves();
+    const FileSystem::FolderLock lock(P.files, folder);
+    if (!lock.held()) return;  // another copy is at work on the saves: nothing is deleted
     // The board state first: without it the save is no longer listed, whatever happens next.
     // Its picture goes too: nothing shows a picture without its save.
     for (const std::string& file :

@@ -242,5 +242,49 @@ TEST_F(SaveSurvival, AFullDiskOrAnUnwritableFolderIsSaidInABoxAndChangesNothing)
     }
 }
 
+TEST_F(SaveSurvival, ASecondCopyOfTheGameNeverChangesTheSavesWhileTheFirstIsAtThem) {
+    // Another process holds the save folder, as a second copy of the game does while it saves.
+    int held[2], release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        FileSystem files(run.folder(), run.p().clock);
+        const FileSystem::FolderLock lock(files, "GameSave\\", 0);
+        char c = lock.held() ? 'y' : 'n';
+        if (::write(held[1], &c, 1) != 1) ::_exit(2);
+        if (::read(release[0], &c, 1) != 1) ::_exit(2);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(held[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    const Files before = Folder();
+    const std::int16_t money = game().Player->Money;
+    EXPECT_FALSE(SaveOver());
+    EXPECT_EQ(run.p().loop.box_log().back().title, "Save Failed");
+    EXPECT_NE(run.p().loop.box_log().back().text.find("another copy of the game"),
+              std::string::npos);
+    EXPECT_FALSE(game().Load("slot"));
+    EXPECT_EQ(run.p().loop.box_log().back().title, "Load Failed");
+    game().Delete("slot");
+    // Nothing was made, changed or removed, and the running game is as it was.
+    EXPECT_EQ(Folder(), before);
+    EXPECT_EQ(game().Player->Money, money);
+    // A start-up meanwhile leaves the other copy's temporaries alone.
+    std::ofstream(Dir() + "/~$GS_slot_oPlr.SAV") << "being written";
+    Recover_Saves(run.p().files, "GameSave\\");
+    EXPECT_TRUE(fs::exists(Dir() + "/~$GS_slot_oPlr.SAV"));
+    fs::remove(Dir() + "/~$GS_slot_oPlr.SAV");
+
+    ASSERT_EQ(::write(release[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(SaveOver());
+    EXPECT_EQ(Which(Folder()), "new");
+}
+
 }  // namespace
 }  // namespace vz
