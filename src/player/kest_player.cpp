@@ -265,8 +265,12 @@ bool Kest_Player::Save(const std::string& folder, const std::string& name) const
 bool Kest_Player::Read_Position(const std::string& folder, const std::string& name,
                                 Position& pos) const {
     const auto bytes = game_.P.files.Read(folder + File_Name(name, "_pData.SAV"));
-    if (!bytes || bytes->size() < kPositionBytes) return false;
-    for (std::size_t i = 0; i < 8; ++i) pos.v[i] = Get16(*bytes, 2 * i);
+    return bytes && Parse_Position(*bytes, pos);
+}
+
+bool Kest_Player::Parse_Position(const std::vector<std::uint8_t>& bytes, Position& pos) {
+    if (bytes.size() < kPositionBytes) return false;
+    for (std::size_t i = 0; i < 8; ++i) pos.v[i] = Get16(bytes, 2 * i);
     const auto& v = pos.v;
     // A position the game can never produce would put the hero outside the board.
     return Between(v[0], 1, 92) && Between(v[1], 1, 78) && Between(v[2], 1, 88) &&
@@ -276,13 +280,19 @@ bool Kest_Player::Read_Position(const std::string& folder, const std::string& na
 
 bool Kest_Player::Load(const std::string& folder, const std::string& name) {
     const auto rec = game_.P.files.Read(folder + File_Name(name, "_oPlr.SAV"));
+    const auto position = game_.P.files.Read(folder + File_Name(name, "_pData.SAV"));
+    return rec && position && Load(*rec, *position);
+}
+
+bool Kest_Player::Load(const std::vector<std::uint8_t>& rec,
+                       const std::vector<std::uint8_t>& position) {
     Position pos{};
-    if (!rec || rec->size() < kRecordBytes || !Read_Position(folder, name, pos)) return false;
-    MaxStr = Get16(*rec, 0);
-    Str = Get16(*rec, 2);
-    Money = Get16(*rec, 4);
-    Vials = Get16(*rec, 6);
-    std::copy_n(rec->begin() + 8, kSlots, slots_.begin());
+    if (rec.size() < kRecordBytes || !Parse_Position(position, pos)) return false;
+    MaxStr = Get16(rec, 0);
+    Str = Get16(rec, 2);
+    Money = Get16(rec, 4);
+    Vials = Get16(rec, 6);
+    std::copy_n(rec.begin() + 8, kSlots, slots_.begin());
     WX = pos.v[0];
     WY = pos.v[1];
     LX = pos.v[2];

@@ -56,6 +56,8 @@ class Kest_Player {
     // a missing, cut-off or impossible file changes nothing and answers false.
     bool Save(const std::string& folder, const std::string& name) const;
     bool Load(const std::string& folder, const std::string& name);
+    // The same from the two files' bytes, already read.
+    bool Load(const std::vector<std::uint8_t>& record, const std::vector<std::uint8_t>& position);
     bool Load_PlayerSaved_Data(const std::string& folder, const std::string& name,
                                std::int16_t& iSavedWX, std::int16_t& iSavedWY,
                                std::int16_t& iLevel) const;
@@ -69,6 +71,7 @@ class Kest_Player {
         std::int16_t v[8];  // WX, WY, LX, LY, SX, SY, Level, Icon
     };
     bool Read_Position(const std::string& folder, const std::string& name, Position& pos) const;
+    static bool Parse_Position(const std::vector<std::uint8_t>& bytes, Position& pos);
 
     Kest_Game& game_;
     std::int16_t level_ = 1;

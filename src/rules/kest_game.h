@@ -120,7 +120,13 @@ class Kest_Game {
     // or damaged set says so and changes nothing (answers false).
     bool Load(const std::string& name);
     void Load_Quick();
-    // Reads all three data files of a save and checks them; "" when they can be loaded.
+    // The three data files of a save, as read once by `Read_Save`.
+    struct SaveBytes {
+        std::vector<std::uint8_t> record, position, boards;
+    };
+    // Reads all three data files of a save, once, and checks them; "" when they can be
+    // loaded, and then `out` holds what is to be applied.
+    std::string Read_Save(const std::string& name, SaveBytes& out) const;
     std::string Check_Save(const std::string& name) const;
     // Removes the saved game's data files; its picture stays.
     void Delete(const std::string& name);

@@ -353,14 +353,14 @@ void Kest_Game::Save_Quick() {
     moving_ = false;
 }
 
-std::string Kest_Game::Check_Save(const std::string& name) const {
+std::string Kest_Game::Read_Save(const std::string& name, SaveBytes& out) const {
     const std::string folder = Folders->Saves();
     // One byte more than each file may hold tells a file too large without reading it whole.
-    const auto record = P.files.ReadStart(folder + Kest_Player::File_Name(name, "_oPlr.SAV"),
-                                          Kest_Player::kRecordBytes + 1);
-    const auto position = P.files.ReadStart(folder + Kest_Player::File_Name(name, "_pData.SAV"),
-                                            Kest_Player::kPositionBytes + 1);
-    const auto boards =
+    auto record = P.files.ReadStart(folder + Kest_Player::File_Name(name, "_oPlr.SAV"),
+                                    Kest_Player::kRecordBytes + 1);
+    auto position = P.files.ReadStart(folder + Kest_Player::File_Name(name, "_pData.SAV"),
+                                      Kest_Player::kPositionBytes + 1);
+    auto boards =
         P.files.ReadStart(folder + BoardStore::StateFileName(name), BoardStore::kStateBytes + 1);
     if (!record || !position || !boards) return "missing";
     if (P.files.FileExists(folder + kSaveTempPrefix + Kest_Player::File_Name(name, "_oPlr.SAV")))
@@ -370,7 +370,14 @@ std::string Kest_Game::Check_Save(const std::string& name) const {
         return "the position file has the wrong size";
     if (boards->size() != BoardStore::kStateBytes) return "the board file has the wrong size";
     if (std::string why = Check_Record(*record); !why.empty()) return why;
-    return Check_Position(*position);
+    if (std::string why = Check_Position(*position); !why.empty()) return why;
+    out = {std::move(*record), std::move(*position), std::move(*boards)};
+    return "";
+}
+
+std::string Kest_Game::Check_Save(const std::string& name) const {
+    SaveBytes unused;
+    return Read_Save(name, unused);
 }
 
 bool Kest_Game::Load(const std::string& name) {
@@ -380,7 +387,10 @@ bool Kest_Game::Load(const std::string& name) {
                           "Load Failed", BoxButtons::Ok, BoxIcon::Exclamation);
         return false;
     }
-    if (const std::string why = Check_Save(name); !why.empty()) {
+    // Each file is read once: what was checked is what is applied, whatever happens to the
+    // files meanwhile.
+    SaveBytes save;
+    if (const std::string why = Read_Save(name, save); !why.empty()) {
         P.loop.MessageBox(why == "missing" ? "Unable to locate the files to load."
                                            : "The saved game \"" + name +
                                                  "\" is damaged and cannot be loaded: " + why + ".",
@@ -392,11 +402,9 @@ bool Kest_Game::Load(const std::string& name) {
     Villain->Set_OnScreen(false);
     Audio->Play_Stop();
     End_Moment();
-    const std::string folder = Folders->Saves();
     Kest_Player& hero = *Player;
-    // Both read files just checked; they fail only if the files changed in between.
-    const bool applied = Camera->Load_Boards(folder, name) && hero.Load(folder, name);
-    if (!applied) P.Warn("saved game \"" + name + "\" changed while it was being loaded");
+    Camera->Load_Boards(save.boards);
+    hero.Load(save.record, save.position);
     Last_Loaded = name;
     Camera->Traps->Load(hero.Level());
     Camera->Questions->Load(hero.Level());

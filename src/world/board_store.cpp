@@ -50,10 +50,14 @@ bool BoardStore::SaveState(FileSystem& files, const std::string& folder,
 bool BoardStore::LoadState(const FileSystem& files, const std::string& folder,
                            const std::string& save_name) {
     const auto bytes = files.Read(folder + StateFileName(save_name));
+    return bytes && ApplyState(*bytes);
+}
+
+bool BoardStore::ApplyState(const std::vector<std::uint8_t>& bytes) {
     // A cut-off file would leave levels half old and half new: take all four or none.
-    if (!bytes || bytes->size() < kStateBytes) return false;
+    if (bytes.size() < kStateBytes) return false;
     for (int slot = 1; slot <= 4; ++slot)
-        std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>((slot - 1) * kBoardBytes),
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>((slot - 1) * kBoardBytes),
                     kBoardBytes, data_[static_cast<std::size_t>(slot)].begin());
     return true;
 }

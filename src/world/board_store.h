@@ -32,6 +32,8 @@ class BoardStore {
     // Slots 1 to 4 to and from a board-state file in `folder` (which ends in "\").
     bool SaveState(FileSystem& files, const std::string& folder,
                    const std::string& save_name) const;
+    // The four levels from a board-state file's bytes: all four, or none when it is short.
+    bool ApplyState(const std::vector<std::uint8_t>& bytes);
     bool LoadState(const FileSystem& files, const std::string& folder,
                    const std::string& save_name);
 

@@ -112,6 +112,10 @@ bool Kest_Camera::Load_Boards(const std::string& folder, const std::string& name
     return boards_.LoadState(game_.P.files, folder, name);
 }
 
+bool Kest_Camera::Load_Boards(const std::vector<std::uint8_t>& state_bytes) {
+    return boards_.ApplyState(state_bytes);
+}
+
 bool Kest_Camera::Save_Boards(const std::string& folder, const std::string& name) const {
     return boards_.SaveState(game_.P.files, folder, name);
 }

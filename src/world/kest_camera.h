@@ -51,6 +51,7 @@ class Kest_Camera {
     // The icon sheets and the four level files of a new game.
     void Load();
     bool Load_Boards(const std::string& folder, const std::string& name);
+    bool Load_Boards(const std::vector<std::uint8_t>& state_bytes);
     bool Save_Boards(const std::string& folder, const std::string& name) const;
     bool Replace_Board(const std::string& index_text, const std::string& path);
     const BoardStore& Boards() const { return boards_; }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "characters/kest_character.h"
@@ -484,6 +485,19 @@ TEST_F(SavesTest, ADeleteTakesThePictureAndASaveFileThatIsNoPlainFileIsRefusedUn
     WriteFile(rec, rec_bytes);
     EXPECT_TRUE(game().Load("odd"));
     EXPECT_EQ(run.game().Player->Str, str);
+}
+
+TEST_F(SavesTest, ALoadReadsEachFileOnceSoWhatWasCheckedIsWhatIsApplied) {
+    ASSERT_TRUE(game().Save("once"));
+    std::map<std::string, int> reads;
+    run.p().files.stand_in = [&reads](const std::string& path) {
+        ++reads[path.substr(path.rfind('\\') + 1)];
+        return std::optional<std::vector<std::uint8_t>>{};  // the disk answers
+    };
+    ASSERT_TRUE(game().Load("once"));
+    run.p().files.stand_in = nullptr;
+    for (const char* file : {"$GS_once_oPlr.SAV", "$GS_once_pData.SAV", "$BS_once_bStat.SAV"})
+        EXPECT_EQ(reads[file], 1) << file;
 }
 
 TEST_F(SavesTest, QuickSaveAndQuickLoadByTheirKeys) {
