@@ -291,8 +291,8 @@ bool FrmMain::Command_Key(std::int16_t key) {
                 g.HideMap();
                 break;
             }
-            // A command waiting for its direction holds the keys, as it does against M.
-            if (cam.AttackMode || cam.HammerMode || cam.ProjectileMode || cam.ExamineMode) break;
+            // Without any test, also over a command waiting for its direction: the map only
+            // shows, and the next key closes it and then goes to the command.
             g.DrawMap();
             g.ShowMap();
             return false;
