@@ -80,6 +80,9 @@ class FrmMain {
     void Close_Program();
     bool Confirm(const std::string& prompt, const std::string& title);
     void Leave_Oracle();
+    // Says why F3 or F4 opens no dialog while a question, the Oracle or a person speaks.
+    void Refuse_LoadSave();
+    void ModeBox_KeyDown(std::int16_t& KeyCode);
     void Close_Question();
     // The control that takes the keys in the mode the game is in: the answer box of an open
     // question, the Oracle's subject box, the save/load dialog's control, else the view.

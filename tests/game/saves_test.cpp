@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "characters/kest_character.h"
@@ -26,7 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int16_t kTab = 9, kEnter = 13, kEsc = 27, kEnd = 35, kHome = 36, kDown = 40;
+constexpr std::int16_t kTab = 9, kEnter = 13, kEsc = 27, kEnd = 35, kHome = 36, kUp = 38,
+                       kRight = 39, kDown = 40;
 constexpr std::int16_t kF1 = 112, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117;
 
 // Nostradamus starts the prophecy (the skull, the Adepts' blessing and his hundred coins):
@@ -609,6 +611,74 @@ TEST_F(DialogTest, ALongListScrollsWithTheSelection) {
     EXPECT_LE(list().top_index(), list().list_index());
     Press(kHome);
     EXPECT_EQ(list().top_index(), 0);
+}
+
+// While a question, the Oracle or a person holds the keys, F3 and F4 open no dialog, and the
+// player reads why on the side caption: the question and the Oracle take the message line's
+// place, and the prophecy speaks on it. The mode goes on untouched, a page still waiting for
+// its key.
+TEST(LoadSaveRefused, F3AndF4SayWhyWhileAQuestionTheOracleOrAPersonHoldsTheKeys) {
+    auto press = [](test::GameRun& r, std::int16_t key, int ascii = -1) {
+        r.p().main.DeliverKey(key, 0, ascii);
+    };
+    auto question = [press](test::GameRun& r) {
+        for (int i = 0; i < 3; ++i) press(r, kUp);
+        for (int i = 0; i < 4; ++i) press(r, kRight);
+    };
+    auto oracle = [press](test::GameRun& r) {
+        r.frm().Warp(1, 59, 20);
+        press(r, kUp);
+    };
+    struct Case {
+        const char* mode;
+        std::function<void(test::GameRun&)> start;
+        const char* focus;
+        bool page;  // a page waits for its key, "Press any key" shown
+    };
+    const Case cases[] = {
+        {"question, its answer box", question, "txtAnswer", false},
+        {"question, the view",
+         [question](test::GameRun& r) {
+             question(r);
+             r.p().main.SetFocus(r.p().main.Pic("picInterface"));
+         },
+         "picInterface", false},
+        {"Oracle, its subject box", oracle, "txtSubject", false},
+        {"Oracle, a page",
+         [oracle, press](test::GameRun& r) {
+             oracle(r);
+             for (char ch : std::string("ring")) press(r, static_cast<std::int16_t>(ch - 32), ch);
+             press(r, kEnter, 13);
+         },
+         "picInterface", true},
+        {"prophecy", [](test::GameRun& r) { Start_Prophecy(r.game()); }, "picInterface", true},
+    };
+    for (const Case& c : cases)
+        for (const std::int16_t key : {kF3, kF4}) {
+            SCOPED_TRACE(std::string(c.mode) + (key == kF3 ? ", F3" : ", F4"));
+            test::GameRun run;
+            run.Start();
+            c.start(run);
+            Form& frm = run.p().main;
+            ASSERT_TRUE(frm.focus());
+            ASSERT_EQ(frm.focus()->name(), c.focus);
+            Json before;
+            run.game().Dump_State(before);
+            const std::string message = frm.Lbl("lblMessage").caption();
+            const bool notice = frm.Lbl("lblContinue").visible();
+            ASSERT_EQ(notice, c.page);
+            press(run, key);
+            EXPECT_FALSE(frm.Fra("fraLoadSaveGame").visible());
+            EXPECT_EQ(frm.Lbl("lblSideMessage").caption(), "You cannot load or save now!");
+            EXPECT_EQ(frm.Lbl("lblSideMessage").fore_color(), RGB(192, 0, 0));
+            EXPECT_EQ(frm.Lbl("lblMessage").caption(), message);
+            EXPECT_EQ(frm.Lbl("lblContinue").visible(), notice);
+            EXPECT_EQ(frm.focus()->name(), c.focus);
+            Json after;
+            run.game().Dump_State(after);
+            for (const char* part : {"game", "actor", "oracle", "camera", "player"})
+                EXPECT_EQ(after.Find(part)->Dump(), before.Find(part)->Dump()) << part;
+        }
 }
 
 // ----------------------------------------------------------------------------------------
