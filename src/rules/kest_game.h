@@ -122,8 +122,10 @@ class Kest_Game {
     void Load_Quick();
     // Reads all three data files of a save and checks them; "" when they can be loaded.
     std::string Check_Save(const std::string& name) const;
-    // Removes the saved game's data files; its picture stays.
-    void Delete(const std::string& name);
+    // Removes the saved game's data files, the board state first; its picture stays. False
+    // when a file could not be removed: the ones after it are left, and the file system's
+    // last_error says why.
+    bool Delete(const std::string& name);
     // The newest saved game in the save folder, "" when there is none.
     std::string Last_Saved() const;
     // Why the game cannot be saved at this moment, "" when it can.

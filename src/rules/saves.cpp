@@ -373,13 +373,17 @@ void Kest_Game::Load_Quick() {
         Camera->Set_Caption("No Quick Save available.", true, 0);
 }
 
-void Kest_Game::Delete(const std::string& name) {
+bool Kest_Game::Delete(const std::string& name) {
     const std::string folder = Folders->Saves();
     // The board state first: without it the save is no longer listed, whatever happens next.
+    // A file that stays stops the rest, so a save still listed is still whole.
     for (const std::string& file :
          {BoardStore::StateFileName(name), Kest_Player::File_Name(name, "_pData.SAV"),
           Kest_Player::File_Name(name, "_oPlr.SAV")})
-        if (P.files.FileExists(folder + file)) P.files.Delete(folder + file);
+        if (P.files.FileExists(folder + file) && !P.files.Delete(folder + file) &&
+            P.files.FileExists(folder + file))
+            return false;
+    return true;
 }
 
 std::string Kest_Game::Last_Saved() const {

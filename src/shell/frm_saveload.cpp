@@ -203,15 +203,21 @@ void FrmMain::cmdLoadSaveDelete_Click() {
     if (pos < 1 || pos > static_cast<std::int32_t>(SavedGames.size())) return;
     const std::string part =
         SavedGame_Part(SavedGames[static_cast<std::size_t>(pos - 1)].Data2.substr(2));
-    if (!Confirm("Are you sure you want to delete the saved game: " + list.List(line) + "?",
+    const std::string shown = list.List(line);
+    if (!Confirm("Are you sure you want to delete the saved game: " + shown + "?",
                  "Confirm Delete Game"))
         return;
-    Game->Delete(part);
+    const bool deleted = Game->Delete(part);
+    const std::string why = p_.files.last_error();
     TextBox& box = frm.Txt("txtLoadSaveFileName");
     box.set_text("");
     box.set_tag("");
-    // What is in the folder now, not what was.
+    // What is in the folder now, not what was, whether the delete went through or not.
     Fill_SavedGames_List();
+    if (!deleted)
+        p_.loop.MessageBox("The saved game \"" + shown + "\" could not be deleted: " +
+                               (why.empty() ? "one of its files would not go" : why) + ".",
+                           "Delete Failed", BoxButtons::Ok, BoxIcon::Exclamation);
 }
 
 void FrmMain::cmdCancelLoadSave_Click() {

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -611,6 +613,51 @@ TEST_F(DialogTest, ALongListScrollsWithTheSelection) {
     EXPECT_LE(list().top_index(), list().list_index());
     Press(kHome);
     EXPECT_EQ(list().top_index(), 0);
+}
+
+// A delete the disk refuses says so; the list shows what is in the folder either way. The
+// board state goes first, so a refusal there leaves the save whole and listed.
+TEST_F(DialogTest, ADeleteThatFailsSaysSoAndTheListIsStillRefilled) {
+    Saves3();
+    struct Case {
+        const char* refused;  // the file whose removal the disk refuses
+        std::vector<std::string> listed;
+        std::vector<std::string> left;  // the files of "second" still there
+    };
+    const Case cases[] = {
+        {"$BS_second_bStat.SAV",
+         {"third", "second", "first"},
+         {"$BS_second_bStat.SAV", "$GP_second.BMP", "$GS_second_oPlr.SAV", "$GS_second_pData.SAV"}},
+        {"$GS_second_oPlr.SAV", {"third", "first"}, {"$GP_second.BMP", "$GS_second_oPlr.SAV"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        run.p().files.before_change = [&c](const char* step, const std::string& native) {
+            return std::string(step) == "delete" && fs::path(native).filename() == c.refused
+                       ? EACCES
+                       : 0;
+        };
+        Press(kF3);
+        frm().DeliverClick(list(), 1);
+        ASSERT_EQ(box().text(), "second");
+        Answer(BoxAnswer::Yes);
+        frm().DeliverClick(frm().Cmd("cmdLoadSaveDelete"));
+        EXPECT_EQ(Boxes().back().title, "Delete Failed");
+        EXPECT_EQ(Boxes().back().buttons, BoxButtons::Ok);
+        EXPECT_EQ(Boxes().back().text, "The saved game \"second\" could not be deleted: " +
+                                           std::string(std::strerror(EACCES)) + ".");
+        EXPECT_TRUE(Open());
+        std::vector<std::string> listed;
+        for (int i = 0; i < list().ListCount(); ++i) listed.push_back(list().List(i));
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(box().text(), "");
+        std::vector<std::string> left;
+        for (const auto& f : Files())
+            if (f.find("second") != std::string::npos) left.push_back(f);
+        EXPECT_EQ(left, c.left);
+        Press(kEsc, 27);
+    }
+    run.p().files.before_change = nullptr;
 }
 
 // While a question, the Oracle or a person holds the keys, F3 and F4 open no dialog, and the
