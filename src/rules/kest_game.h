@@ -114,7 +114,9 @@ class Kest_Game {
 
     // Saved games. `Save` asks before overwriting and answers whether the set was written;
     // a save is written whole or not at all, and a refused or failed one says why in a box.
-    bool Save(const std::string& name);
+    // A typed name is cleaned first; a `listed` one (the name of a save the dialog lists) is
+    // taken as it is, so saving over it replaces that save and no other.
+    bool Save(const std::string& name, bool listed = false);
     void Save_Quick();
     // Replaces the running game by a saved one after checking every file of it; a missing
     // or damaged set says so and changes nothing (answers false).

@@ -268,14 +268,14 @@ bool Kest_Game::Write_Save(const std::string& name, std::string& why) {
     return true;
 }
 
-bool Kest_Game::Save(const std::string& name) {
+bool Kest_Game::Save(const std::string& name, bool listed) {
     if (moving_) return false;
     const std::string refusal = Save_Refusal();
     if (!refusal.empty()) {
         P.loop.MessageBox(refusal, "Cannot Save", BoxButtons::Ok, BoxIcon::Exclamation);
         return false;
     }
-    const std::string clean = Clean_FileName(name);
+    const std::string clean = listed ? name : Clean_FileName(name);
     if (clean.empty()) {
         P.loop.MessageBox("Type a name for the saved game first.", "Cannot Save", BoxButtons::Ok,
                           BoxIcon::Exclamation);

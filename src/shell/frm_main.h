@@ -97,6 +97,11 @@ class FrmMain {
     void SaveLoad_KeyDown(const char* control, std::int16_t& KeyCode, std::int16_t Shift);
     // Shows a saved game's name, date and picture; an empty record empties them.
     void Show_SavedGame(const SavedGame* rec);
+    // Empties the name box, its tag, the name, the date and the picture.
+    void Forget_Chosen();
+    // Whether the name box holds the save chosen in the list, as the list shows it (typing
+    // since may have made it another name).
+    bool Listed_Name() const;
     void Dump_Saves(Json& out) const;
 
     Platform& p_;

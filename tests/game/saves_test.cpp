@@ -586,13 +586,28 @@ TEST_F(DialogTest, LoadTakesOnlyANameWhoseFilesExistAndDeleteRefillsTheList) {
     EXPECT_EQ(box().text(), "");
     EXPECT_EQ(frm().Lbl("lblFileName").caption(), "");
     // Every remaining line shows its own save.
+    const Surface& pic = frm().Pic("picSavedGame").surface();
+    auto blank = [&pic] {
+        const std::uint32_t* px = pic.argb();
+        return std::all_of(px, px + pic.width() * pic.height(),
+                           [px](std::uint32_t p) { return p == px[0]; });
+    };
     frm().DeliverClick(list(), 1);
     EXPECT_EQ(box().text(), "first");
     EXPECT_EQ(frm().Lbl("lblFileName").caption(), "first");
-    // A line whose files went behind the dialog's back changes nothing.
+    EXPECT_FALSE(blank());
+    // A line whose files went behind the dialog's back shows nothing, not the save before.
     fs::remove(Saves() + "/$BS_third_bStat.SAV");
     frm().DeliverClick(list(), 0);
-    EXPECT_EQ(box().text(), "first");
+    EXPECT_EQ(box().text(), "");
+    EXPECT_EQ(frm().Lbl("lblFileName").caption(), "");
+    EXPECT_EQ(frm().Lbl("lblFileDate").caption(), "");
+    EXPECT_TRUE(blank());
+    const std::size_t boxes = Boxes().size();
+    Press(kEnter, 13);  // nothing named: nothing to ask, nothing loaded
+    EXPECT_EQ(Boxes().size(), boxes);
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(game().Last_Loaded, "");
     frm().DeliverDblClick(list(), 1);
     EXPECT_FALSE(Open());
     EXPECT_EQ(game().Last_Loaded, "first");
@@ -613,6 +628,43 @@ TEST_F(DialogTest, ALongListScrollsWithTheSelection) {
     EXPECT_LE(list().top_index(), list().list_index());
     Press(kHome);
     EXPECT_EQ(list().top_index(), 0);
+}
+
+// A name chosen in the list is that save's, blanks and all: saving over " x" asks and writes
+// " x" again, never a new "x" beside it. Once the files of " x" are gone, Enter does not load
+// "x" in its place.
+TEST_F(DialogTest, ANameChosenInTheListIsUsedExactlyAsListed) {
+    ASSERT_TRUE(game().Save("x"));
+    const std::vector<std::string> blank_x = {"$BS_!x_bStat.SAV", "$GP_!x.BMP", "$GS_!x_oPlr.SAV",
+                                              "$GS_!x_pData.SAV"};
+    for (std::string f : blank_x) {
+        const std::string from = Saves() + "/" + f.erase(4, 1);
+        fs::rename(from, Saves() + "/" + f.insert(4, "!"));
+    }
+    const auto saved_at = fs::last_write_time(Saves() + "/$GS_!x_oPlr.SAV");
+    Later();
+    Press(kF3);
+    ASSERT_EQ(list().ListCount(), 1);
+    frm().DeliverClick(list(), 0);
+    ASSERT_EQ(box().text(), " x");
+    frm().SetFocus(box());
+    Answer(BoxAnswer::Yes);
+    Press(kEnter, 13);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().title, "Confirm Save Over");
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Files(), blank_x);
+    EXPECT_NE(fs::last_write_time(Saves() + "/$GS_!x_oPlr.SAV"), saved_at);
+
+    ASSERT_TRUE(game().Save("x"));
+    Press(kF3);  // the name box still says " x": that line is chosen
+    ASSERT_EQ(list().List(list().list_index()), " x");
+    for (const auto& f : blank_x) fs::remove(Saves() + "/" + f);
+    Press(kEnter, 13);
+    EXPECT_EQ(Boxes().back().text, "Click on the saved game you wish to load.");
+    EXPECT_EQ(game().Last_Loaded, "");
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(box().text(), "");
 }
 
 // A delete the disk refuses says so; the list shows what is in the folder either way. The
