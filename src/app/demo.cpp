@@ -250,10 +250,14 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string* error) {
         start = end + 1;
         ++line_no;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A comment is skipped before it is split into words: whatever it holds, a lone
+        // quote included, it says nothing to the reader.
+        const auto first = std::find_if_not(line.begin(), line.end(), IsBlank);
+        if (first != line.end() && *first == '#') continue;
         std::vector<Token> tok;
         std::string terr;
         if (!Tokenize(line, tok, terr)) return fail(terr);
-        if (tok.empty() || (!tok[0].quoted && tok[0].text[0] == '#')) continue;
+        if (tok.empty()) continue;
         const std::string& w0 = tok[0].text;
         if (!magic) {
             if (w0 != "vorzakh-demo" || tok.size() != 2)

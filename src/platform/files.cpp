@@ -219,8 +219,7 @@ std::string UserDataFolder(const char* xdg_data_home, const char* home) {
     return "";
 }
 
-FileSystem::FolderLock::FolderLock(const FileSystem& files, const std::string& folder,
-                                   int wait_ms) {
+FileSystem::FolderLock::FolderLock(FileSystem& files, const std::string& folder, int wait_ms) {
     const auto native = files.NativePath(folder);
     if (!native) return;
     // The folder itself is locked, so no file of ours lies among the player's saves.
@@ -232,6 +231,7 @@ FileSystem::FolderLock::FolderLock(const FileSystem& files, const std::string& f
         if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks here: go on unlocked
         if (std::chrono::steady_clock::now() >= until) {
             held_ = false;
+            files.last_error_ = "another copy of the game is using the saved games";
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

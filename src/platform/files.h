@@ -77,10 +77,11 @@ class FileSystem {
     // games must survive a power cut as well as a crash. Other writes do not wait for the disk.
     // While held, no other copy of the game changes or reads the saves of `folder` (a game
     // path): an advisory lock on the folder itself, waited for at most `wait_ms`. A folder
-    // that cannot be locked (a file system without locks) counts as held.
+    // that cannot be locked (a file system without locks) counts as held. Not held, it sets
+    // `last_error`.
     class FolderLock {
       public:
-        FolderLock(const FileSystem& files, const std::string& folder, int wait_ms = 1500);
+        FolderLock(FileSystem& files, const std::string& folder, int wait_ms = 1500);
         ~FolderLock();
         FolderLock(const FolderLock&) = delete;
         FolderLock& operator=(const FolderLock&) = delete;

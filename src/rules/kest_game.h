@@ -114,7 +114,9 @@ class Kest_Game {
 
     // Saved games. `Save` asks before overwriting and answers whether the set was written;
     // a save is written whole or not at all, and a refused or failed one says why in a box.
-    bool Save(const std::string& name);
+    // A typed name is cleaned first; a `listed` one (the name of a save the dialog lists) is
+    // taken as it is, so saving over it replaces that save and no other.
+    bool Save(const std::string& name, bool listed = false);
     void Save_Quick();
     // Replaces the running game by a saved one after checking every file of it; a missing
     // or damaged set says so and changes nothing (answers false).
@@ -128,8 +130,10 @@ class Kest_Game {
     // loaded, and then `out` holds what is to be applied.
     std::string Read_Save(const std::string& name, SaveBytes& out) const;
     std::string Check_Save(const std::string& name) const;
-    // Removes the saved game's data files; its picture stays.
-    void Delete(const std::string& name);
+    // Removes the saved game's files, the board state first and its picture last. False
+    // when a file could not be removed: the ones after it are left, and the file system's
+    // last_error says why.
+    bool Delete(const std::string& name);
     // The newest saved game in the save folder, "" when there is none.
     std::string Last_Saved() const;
     // Why the game cannot be saved at this moment, "" when it can.

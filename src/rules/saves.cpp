@@ -304,14 +304,14 @@ bool Kest_Game::Write_Save(const std::string& name, std::string& why) {
     return true;
 }
 
-bool Kest_Game::Save(const std::string& name) {
+bool Kest_Game::Save(const std::string& name, bool listed) {
     if (moving_) return false;
     const std::string refusal = Save_Refusal();
     if (!refusal.empty()) {
         P.loop.MessageBox(refusal, "Cannot Save", BoxButtons::Ok, BoxIcon::Exclamation);
         return false;
     }
-    const std::string clean = Clean_FileName(name);
+    const std::string clean = listed ? name : Clean_FileName(name);
     if (clean.empty()) {
         P.loop.MessageBox("Type a name for the saved game first.", "Cannot Save", BoxButtons::Ok,
                           BoxIcon::Exclamation);
@@ -427,16 +427,20 @@ void Kest_Game::Load_Quick() {
         Camera->Set_Caption("No Quick Save available.", true, 0);
 }
 
-void Kest_Game::Delete(const std::string& name) {
+bool Kest_Game::Delete(const std::string& name) {
     const std::string folder = Folders->Saves();
     const FileSystem::FolderLock lock(P.files, folder);
-    if (!lock.held()) return;  // another copy is at work on the saves: nothing is deleted
+    if (!lock.held()) return false;  // another copy is at work on the saves: nothing goes
     // The board state first: without it the save is no longer listed, whatever happens next.
-    // Its picture goes too: nothing shows a picture without its save.
+    // A file that stays stops the rest, so a save still listed is still whole. Its picture
+    // goes too: nothing shows a picture without its save.
     for (const std::string& file :
          {BoardStore::StateFileName(name), Kest_Player::File_Name(name, "_pData.SAV"),
           Kest_Player::File_Name(name, "_oPlr.SAV"), "$GP_" + Save_File_Part(name) + ".BMP"})
-        if (P.files.FileExists(folder + file)) P.files.Delete(folder + file);
+        if (P.files.FileExists(folder + file) && !P.files.Delete(folder + file) &&
+            P.files.FileExists(folder + file))
+            return false;
+    return true;
 }
 
 std::string Kest_Game::Last_Saved() const {

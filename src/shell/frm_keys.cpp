@@ -22,6 +22,7 @@ namespace {
 constexpr std::int16_t kEnter = 13, kEsc = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr std::int16_t kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117;
 constexpr Rgb kRed = RGB(192, 0, 0);
+constexpr const char* kNoLoadSaveNow = "You cannot load or save now!";
 
 }  // namespace
 
@@ -41,6 +42,7 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
     Kest_Camera& cam = *g.Camera;
     Kest_Player& hero = *g.Player;
     const std::int16_t key = KeyCode;
+    const bool notice = frm.Lbl("lblContinue").visible();
     frm.Lbl("lblContinue").set_visible(false);
 
     if (g.Intro->ClassMode() != "DEFAULT") {
@@ -92,7 +94,13 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         cam.ProjectileMode = false;
         cam.ExamineMode = false;
     };
-    if (key == kF3 && !talking) {
+    if ((key == kF3 || key == kF4) && talking) {
+        Refuse_LoadSave();
+        // The refused key is no page's key: the page still waits for one.
+        if (notice) Show_Continue();
+        return;
+    }
+    if (key == kF3) {
         if (g.Villain->OnScreen() && !hero.Dead()) {
             cam.Set_Caption("You cannot load or save during battle!", true, kRed);
             return;
@@ -101,7 +109,7 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         frm.Fra("fraLoadSaveGame").set_visible(true);
         Fill_SavedGames_List();
     }
-    if (key == kF4 && !talking) {
+    if (key == kF4) {
         disarm();
         // Shown first, so the filled list can take the focus.
         frm.Fra("fraLoadSaveGame").set_visible(true);
@@ -291,8 +299,8 @@ bool FrmMain::Command_Key(std::int16_t key) {
                 g.HideMap();
                 break;
             }
-            // A command waiting for its direction holds the keys, as it does against M.
-            if (cam.AttackMode || cam.HammerMode || cam.ProjectileMode || cam.ExamineMode) break;
+            // Without any test, also over a command waiting for its direction: the map only
+            // shows, and the next key closes it and then goes to the command.
             g.DrawMap();
             g.ShowMap();
             return false;
@@ -319,6 +327,26 @@ bool FrmMain::Command_Key(std::int16_t key) {
             break;
     }
     return true;
+}
+
+// F3 or F4 while a question, the Oracle or a person holds the keys: one mode at a time, but
+// the player is told why, on the message line where he can read it. A question and the
+// Oracle take that line's place, and the prophecy speaks on it: then the side caption says it.
+void FrmMain::Refuse_LoadSave() {
+    Kest_Game& g = *Game;
+    const bool person = g.Actor->DialogOpen() || g.Actor->More();
+    if (p_.main.Fra("fraMessage").visible() && !person)
+        g.Camera->Set_Caption(kNoLoadSaveNow, true, kRed);
+    else
+        g.Camera->Set_SideCaption(kNoLoadSaveNow, kRed);
+}
+
+// A key in the answer box or the Oracle's subject box: there the question or the Oracle holds
+// the keys, so F3 and F4 are refused as in the view.
+void FrmMain::ModeBox_KeyDown(std::int16_t& KeyCode) {
+    if (!Game || (KeyCode != kF3 && KeyCode != kF4)) return;
+    KeyCode = 0;
+    Refuse_LoadSave();
 }
 
 void FrmMain::Leave_Oracle() {

@@ -34,6 +34,8 @@ FrmMain::FrmMain(Platform& platform) : p_(platform) {
     };
     frm.Get("txtSubject").KeyPress = [this](std::int16_t& k) { txtSubject_KeyPress(k); };
     frm.Get("txtAnswer").KeyPress = [this](std::int16_t& k) { txtAnswer_KeyPress(k); };
+    for (const char* box : {"txtSubject", "txtAnswer"})
+        frm.Get(box).KeyDown = [this](std::int16_t& k, std::int16_t) { ModeBox_KeyDown(k); };
     frm.Get("picMap").Click = [this] { picMap_Click(); };
     p_.help.Get("cmdClose").Click = [this] { cmdClose_Click(); };
     Wire_SaveLoad();

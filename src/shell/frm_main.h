@@ -80,6 +80,9 @@ class FrmMain {
     void Close_Program();
     bool Confirm(const std::string& prompt, const std::string& title);
     void Leave_Oracle();
+    // Says why F3 or F4 opens no dialog while a question, the Oracle or a person speaks.
+    void Refuse_LoadSave();
+    void ModeBox_KeyDown(std::int16_t& KeyCode);
     void Close_Question();
     // The control that takes the keys in the mode the game is in: the answer box of an open
     // question, the Oracle's subject box, the save/load dialog's control, else the view.
@@ -94,6 +97,11 @@ class FrmMain {
     void SaveLoad_KeyDown(const char* control, std::int16_t& KeyCode, std::int16_t Shift);
     // Shows a saved game's name, date and picture; an empty record empties them.
     void Show_SavedGame(const SavedGame* rec);
+    // Empties the name box, its tag, the name, the date and the picture.
+    void Forget_Chosen();
+    // Whether the name box holds the save chosen in the list, as the list shows it (typing
+    // since may have made it another name).
+    bool Listed_Name() const;
     void Dump_Saves(Json& out) const;
 
     Platform& p_;

@@ -136,9 +136,27 @@ void FrmMain::lsbGameSaves_Click() {
     const std::int32_t pos = list.ItemData(line);
     if (pos < 1 || pos > static_cast<std::int32_t>(SavedGames.size())) return;
     const SavedGame& rec = SavedGames[static_cast<std::size_t>(pos - 1)];
-    // A save deleted behind the dialog's back shows nothing new.
-    if (!p_.files.FileExists(Game->Folders->Saves() + rec.Data2.substr(2))) return;
+    // A save deleted behind the dialog's back: nothing of the save shown before may stay,
+    // or Enter would load that one for the line chosen now.
+    if (!p_.files.FileExists(Game->Folders->Saves() + rec.Data2.substr(2))) {
+        Forget_Chosen();
+        return;
+    }
     Show_SavedGame(&rec);
+}
+
+void FrmMain::Forget_Chosen() {
+    TextBox& box = p_.main.Txt("txtLoadSaveFileName");
+    box.set_text("");
+    box.set_tag("");
+    Show_SavedGame(nullptr);
+}
+
+bool FrmMain::Listed_Name() const {
+    const TextBox& box = p_.main.Txt("txtLoadSaveFileName");
+    std::string shown = SavedGame_Part(box.tag());
+    std::replace(shown.begin(), shown.end(), '!', ' ');
+    return !shown.empty() && box.text() == shown;
 }
 
 void FrmMain::txtLoadSaveFileName_KeyPress(std::int16_t& KeyAscii) {
@@ -155,14 +173,17 @@ void FrmMain::cmdLoad_Click() {
     Form& frm = p_.main;
     std::string name = frm.Txt("txtLoadSaveFileName").text();
     if (name.empty()) return;
-    // The typed name counts only when that save is there: as typed, or as a save would have
-    // cleaned it (" my game" was saved as "my game").
     const auto exists = [&](const std::string& n) {
         return !n.empty() &&
                p_.files.FileExists(Game->Folders->Saves() + BoardStore::StateFileName(n));
     };
-    if (!exists(name)) name = Clean_FileName(name);
+    const bool listed = Listed_Name();
+    // A name chosen in the list is that save or none. A typed name counts only when that
+    // save is there: as typed, or as a save would have cleaned it (" my game" was saved as
+    // "my game").
+    if (!listed && !exists(name)) name = Clean_FileName(name);
     if (!exists(name)) {
+        if (listed) Forget_Chosen();  // its files went while the dialog was open
         p_.loop.MessageBox("Click on the saved game you wish to load.", "", BoxButtons::Ok,
                            BoxIcon::None);
         return;
@@ -181,7 +202,7 @@ void FrmMain::cmdSave_Click() {
     if (box.text().empty()) return;
     Button& save = frm.Cmd("cmdSave");
     save.set_enabled(false);
-    const bool saved = Game->Save(box.text());
+    const bool saved = Game->Save(box.text(), Listed_Name());
     save.set_enabled(true);
     if (saved) {
         frm.Fra("fraLoadSaveGame").set_visible(false);
@@ -204,15 +225,21 @@ void FrmMain::cmdLoadSaveDelete_Click() {
     if (pos < 1 || pos > static_cast<std::int32_t>(SavedGames.size())) return;
     const std::string part =
         SavedGame_Part(SavedGames[static_cast<std::size_t>(pos - 1)].Data2.substr(2));
-    if (!Confirm("Are you sure you want to delete the saved game: " + list.List(line) + "?",
+    const std::string shown = list.List(line);
+    if (!Confirm("Are you sure you want to delete the saved game: " + shown + "?",
                  "Confirm Delete Game"))
         return;
-    Game->Delete(part);
+    const bool deleted = Game->Delete(part);
+    const std::string why = p_.files.last_error();
     TextBox& box = frm.Txt("txtLoadSaveFileName");
     box.set_text("");
     box.set_tag("");
-    // What is in the folder now, not what was.
+    // What is in the folder now, not what was, whether the delete went through or not.
     Fill_SavedGames_List();
+    if (!deleted)
+        p_.loop.MessageBox("The saved game \"" + shown + "\" could not be deleted: " +
+                               (why.empty() ? "one of its files would not go" : why) + ".",
+                           "Delete Failed", BoxButtons::Ok, BoxIcon::Exclamation);
 }
 
 void FrmMain::cmdCancelLoadSave_Click() {

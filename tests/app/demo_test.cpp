@@ -61,6 +61,24 @@ TEST(DemoText, ReadsHeaderAndEvents) {
     EXPECT_EQ(ev[0].line, 8);
 }
 
+// A comment ends nowhere but at its line's end: quotes, backslashes and event words in it are
+// not read, wherever the "#" stands after blanks.
+TEST(DemoText, ACommentIsSkippedWhateverItHolds) {
+    for (const char* comment : {"# a lone \" quote", "  \t# \"", "#\"", "# ends in \\", "# key Up",
+                                "\r# after a stray carriage return \""}) {
+        SCOPED_TRACE(comment);
+        const std::string text = std::string("vorzakh-demo 1\n") + comment + "\nargs /nointro\n" +
+                                 comment + "\nkey Right\n" + comment + "\n";
+        std::string error;
+        const auto demo = ParseDemo(text, &error);
+        ASSERT_TRUE(demo) << error;
+        EXPECT_EQ(demo->header.args, std::vector<std::string>{"/nointro"});
+        ASSERT_EQ(demo->events.size(), 1u);
+        EXPECT_EQ(demo->events[0].input.key_code, 39);
+        EXPECT_EQ(demo->events[0].line, 5);
+    }
+}
+
 TEST(DemoText, MistakesNameTheirLine) {
     struct Case {
         const char* text;

@@ -392,19 +392,41 @@ TEST_F(PlayTest, TheMapNeedsItsScrollExceptForFiveAndAnyKeyClosesIt) {
     EXPECT_EQ(Message(), "You cannot view the map in battle!");
 }
 
-// A command waiting for its direction holds the keys: neither map key opens the map over it,
-// and the next arrow still carries the command out.
-TEST_F(PlayTest, NoMapOpensWhileACommandWaitsForItsDirection) {
+// A command waiting for its direction holds M off, but 5 shows the map without any test; the
+// command still waits under it, and the arrow that closes the map carries the command out.
+TEST_F(PlayTest, FiveShowsTheMapOverACommandWaitingForItsDirectionAndMDoesNot) {
     hero().Set_MapCode(1);  // the level's map is found, so M alone would open it
-    for (const std::int16_t key : {'M', '5'}) {
-        Press('E');
-        Press(key);
-        EXPECT_FALSE(frm().Pic("picMap").visible()) << static_cast<char>(key);
-        EXPECT_TRUE(cam().ExamineMode) << static_cast<char>(key);
+    hero().Set_Inventory(7, "*");
+    hero().Set_Inventory(43, "*");
+    struct Case {
+        std::int16_t command, map_key;
+        bool Kest_Camera::*mode;
+        bool map_opens;
+    };
+    const Case cases[] = {
+        {'E', 'M', &Kest_Camera::ExamineMode, false},   {'E', '5', &Kest_Camera::ExamineMode, true},
+        {'A', '5', &Kest_Camera::AttackMode, true},     {'H', '5', &Kest_Camera::HammerMode, true},
+        {'W', '5', &Kest_Camera::ProjectileMode, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.command)) + " then " +
+                     static_cast<char>(c.map_key));
+        Press(c.command);
+        Press(c.map_key);
+        EXPECT_EQ(frm().Pic("picMap").visible(), c.map_opens);
+        EXPECT_TRUE(cam().*c.mode);
         Press(kRight);
-        EXPECT_FALSE(cam().ExamineMode);
-        EXPECT_EQ(hero().LY, 20) << static_cast<char>(key);
+        EXPECT_FALSE(frm().Pic("picMap").visible());
+        EXPECT_FALSE(cam().*c.mode);
+        EXPECT_EQ(hero().LY, 20);  // the arrow went to the command, not to a step
     }
+    // Esc closes that map and nothing more: the command still waits, nobody asks to quit.
+    Press('E');
+    Press('5');
+    Press(kEsc);
+    EXPECT_FALSE(frm().Pic("picMap").visible());
+    EXPECT_TRUE(cam().ExamineMode);
+    EXPECT_TRUE(run.p().loop.box_log().empty());
 }
 
 TEST_F(PlayTest, TheFireTimerAnimatesLevelsTwoToFourOnly) {

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,7 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int16_t kTab = 9, kEnter = 13, kEsc = 27, kEnd = 35, kHome = 36, kDown = 40;
+constexpr std::int16_t kTab = 9, kEnter = 13, kEsc = 27, kEnd = 35, kHome = 36, kUp = 38,
+                       kRight = 39, kDown = 40;
 constexpr std::int16_t kF1 = 112, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117;
 
 // Nostradamus starts the prophecy (the skull, the Adepts' blessing and his hundred coins):
@@ -643,13 +646,28 @@ TEST_F(DialogTest, LoadTakesOnlyANameWhoseFilesExistAndDeleteRefillsTheList) {
     EXPECT_EQ(box().text(), "");
     EXPECT_EQ(frm().Lbl("lblFileName").caption(), "");
     // Every remaining line shows its own save.
+    const Surface& pic = frm().Pic("picSavedGame").surface();
+    auto blank = [&pic] {
+        const std::uint32_t* px = pic.argb();
+        return std::all_of(px, px + pic.width() * pic.height(),
+                           [px](std::uint32_t p) { return p == px[0]; });
+    };
     frm().DeliverClick(list(), 1);
     EXPECT_EQ(box().text(), "first");
     EXPECT_EQ(frm().Lbl("lblFileName").caption(), "first");
-    // A line whose files went behind the dialog's back changes nothing.
+    EXPECT_FALSE(blank());
+    // A line whose files went behind the dialog's back shows nothing, not the save before.
     fs::remove(Saves() + "/$BS_third_bStat.SAV");
     frm().DeliverClick(list(), 0);
-    EXPECT_EQ(box().text(), "first");
+    EXPECT_EQ(box().text(), "");
+    EXPECT_EQ(frm().Lbl("lblFileName").caption(), "");
+    EXPECT_EQ(frm().Lbl("lblFileDate").caption(), "");
+    EXPECT_TRUE(blank());
+    const std::size_t boxes = Boxes().size();
+    Press(kEnter, 13);  // nothing named: nothing to ask, nothing loaded
+    EXPECT_EQ(Boxes().size(), boxes);
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(game().Last_Loaded, "");
     frm().DeliverDblClick(list(), 1);
     EXPECT_FALSE(Open());
     EXPECT_EQ(game().Last_Loaded, "first");
@@ -670,6 +688,156 @@ TEST_F(DialogTest, ALongListScrollsWithTheSelection) {
     EXPECT_LE(list().top_index(), list().list_index());
     Press(kHome);
     EXPECT_EQ(list().top_index(), 0);
+}
+
+// A name chosen in the list is that save's, blanks and all: saving over " x" asks and writes
+// " x" again, never a new "x" beside it. Once the files of " x" are gone, Enter does not load
+// "x" in its place.
+TEST_F(DialogTest, ANameChosenInTheListIsUsedExactlyAsListed) {
+    ASSERT_TRUE(game().Save("x"));
+    const std::vector<std::string> blank_x = {"$BS_!x_bStat.SAV", "$GP_!x.BMP", "$GS_!x_oPlr.SAV",
+                                              "$GS_!x_pData.SAV"};
+    for (std::string f : blank_x) {
+        const std::string from = Saves() + "/" + f.erase(4, 1);
+        fs::rename(from, Saves() + "/" + f.insert(4, "!"));
+    }
+    const auto saved_at = fs::last_write_time(Saves() + "/$GS_!x_oPlr.SAV");
+    Later();
+    Press(kF3);
+    ASSERT_EQ(list().ListCount(), 1);
+    frm().DeliverClick(list(), 0);
+    ASSERT_EQ(box().text(), " x");
+    frm().SetFocus(box());
+    Answer(BoxAnswer::Yes);
+    Press(kEnter, 13);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().title, "Confirm Save Over");
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Files(), blank_x);
+    EXPECT_NE(fs::last_write_time(Saves() + "/$GS_!x_oPlr.SAV"), saved_at);
+
+    ASSERT_TRUE(game().Save("x"));
+    Press(kF3);  // the name box still says " x": that line is chosen
+    ASSERT_EQ(list().List(list().list_index()), " x");
+    for (const auto& f : blank_x) fs::remove(Saves() + "/" + f);
+    Press(kEnter, 13);
+    EXPECT_EQ(Boxes().back().text, "Click on the saved game you wish to load.");
+    EXPECT_EQ(game().Last_Loaded, "");
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(box().text(), "");
+}
+
+// A delete the disk refuses says so; the list shows what is in the folder either way. The
+// board state goes first, so a refusal there leaves the save whole and listed.
+TEST_F(DialogTest, ADeleteThatFailsSaysSoAndTheListIsStillRefilled) {
+    Saves3();
+    struct Case {
+        const char* refused;  // the file whose removal the disk refuses
+        std::vector<std::string> listed;
+        std::vector<std::string> left;  // the files of "second" still there
+    };
+    const Case cases[] = {
+        {"$BS_second_bStat.SAV",
+         {"third", "second", "first"},
+         {"$BS_second_bStat.SAV", "$GP_second.BMP", "$GS_second_oPlr.SAV", "$GS_second_pData.SAV"}},
+        {"$GS_second_oPlr.SAV", {"third", "first"}, {"$GP_second.BMP", "$GS_second_oPlr.SAV"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        run.p().files.before_change = [&c](const char* step, const std::string& native) {
+            return std::string(step) == "delete" && fs::path(native).filename() == c.refused
+                       ? EACCES
+                       : 0;
+        };
+        Press(kF3);
+        frm().DeliverClick(list(), 1);
+        ASSERT_EQ(box().text(), "second");
+        Answer(BoxAnswer::Yes);
+        frm().DeliverClick(frm().Cmd("cmdLoadSaveDelete"));
+        EXPECT_EQ(Boxes().back().title, "Delete Failed");
+        EXPECT_EQ(Boxes().back().buttons, BoxButtons::Ok);
+        EXPECT_EQ(Boxes().back().text, "The saved game \"second\" could not be deleted: " +
+                                           std::string(std::strerror(EACCES)) + ".");
+        EXPECT_TRUE(Open());
+        std::vector<std::string> listed;
+        for (int i = 0; i < list().ListCount(); ++i) listed.push_back(list().List(i));
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(box().text(), "");
+        std::vector<std::string> left;
+        for (const auto& f : Files())
+            if (f.find("second") != std::string::npos) left.push_back(f);
+        EXPECT_EQ(left, c.left);
+        Press(kEsc, 27);
+    }
+    run.p().files.before_change = nullptr;
+}
+
+// While a question, the Oracle or a person holds the keys, F3 and F4 open no dialog, and the
+// player reads why on the side caption: the question and the Oracle take the message line's
+// place, and the prophecy speaks on it. The mode goes on untouched, a page still waiting for
+// its key.
+TEST(LoadSaveRefused, F3AndF4SayWhyWhileAQuestionTheOracleOrAPersonHoldsTheKeys) {
+    auto press = [](test::GameRun& r, std::int16_t key, int ascii = -1) {
+        r.p().main.DeliverKey(key, 0, ascii);
+    };
+    auto question = [press](test::GameRun& r) {
+        for (int i = 0; i < 3; ++i) press(r, kUp);
+        for (int i = 0; i < 4; ++i) press(r, kRight);
+    };
+    auto oracle = [press](test::GameRun& r) {
+        r.frm().Warp(1, 59, 20);
+        press(r, kUp);
+    };
+    struct Case {
+        const char* mode;
+        std::function<void(test::GameRun&)> start;
+        const char* focus;
+        bool page;  // a page waits for its key, "Press any key" shown
+    };
+    const Case cases[] = {
+        {"question, its answer box", question, "txtAnswer", false},
+        {"question, the view",
+         [question](test::GameRun& r) {
+             question(r);
+             r.p().main.SetFocus(r.p().main.Pic("picInterface"));
+         },
+         "picInterface", false},
+        {"Oracle, its subject box", oracle, "txtSubject", false},
+        {"Oracle, a page",
+         [oracle, press](test::GameRun& r) {
+             oracle(r);
+             for (char ch : std::string("ring")) press(r, static_cast<std::int16_t>(ch - 32), ch);
+             press(r, kEnter, 13);
+         },
+         "picInterface", true},
+        {"prophecy", [](test::GameRun& r) { Start_Prophecy(r.game()); }, "picInterface", true},
+    };
+    for (const Case& c : cases)
+        for (const std::int16_t key : {kF3, kF4}) {
+            SCOPED_TRACE(std::string(c.mode) + (key == kF3 ? ", F3" : ", F4"));
+            test::GameRun run;
+            run.Start();
+            c.start(run);
+            Form& frm = run.p().main;
+            ASSERT_TRUE(frm.focus());
+            ASSERT_EQ(frm.focus()->name(), c.focus);
+            Json before;
+            run.game().Dump_State(before);
+            const std::string message = frm.Lbl("lblMessage").caption();
+            const bool notice = frm.Lbl("lblContinue").visible();
+            ASSERT_EQ(notice, c.page);
+            press(run, key);
+            EXPECT_FALSE(frm.Fra("fraLoadSaveGame").visible());
+            EXPECT_EQ(frm.Lbl("lblSideMessage").caption(), "You cannot load or save now!");
+            EXPECT_EQ(frm.Lbl("lblSideMessage").fore_color(), RGB(192, 0, 0));
+            EXPECT_EQ(frm.Lbl("lblMessage").caption(), message);
+            EXPECT_EQ(frm.Lbl("lblContinue").visible(), notice);
+            EXPECT_EQ(frm.focus()->name(), c.focus);
+            Json after;
+            run.game().Dump_State(after);
+            for (const char* part : {"game", "actor", "oracle", "camera", "player"})
+                EXPECT_EQ(after.Find(part)->Dump(), before.Find(part)->Dump()) << part;
+        }
 }
 
 // ----------------------------------------------------------------------------------------

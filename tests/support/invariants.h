@@ -14,7 +14,9 @@ namespace vz::test {
 
 // What must hold whenever the game is at rest, whatever came before: the hero on the board,
 // his view on whole screens and showing his cell, his record in range, and at most one input
-// mode at a time. "" when all holds, else the first thing that does not.
+// mode at a time. The one exception is the map that 5 shows without any test: over a command
+// waiting for its direction it is only a look, closed by the next key, which then goes to the
+// command. "" when all holds, else the first thing that does not.
 inline std::string Broken_Invariant(const FrmMain& frm) {
     if (!frm.Game) return "";
     const Kest_Game& g = *frm.Game;
@@ -55,8 +57,9 @@ inline std::string Broken_Invariant(const FrmMain& frm) {
     };
     std::string on;
     int count = 0;
+    const bool map_over_command = armed > 0 && frm_main.Pic("picMap").visible();
     for (const auto& m : modes)
-        if (m.on) {
+        if (m.on && !(map_over_command && std::string(m.name) == "map")) {
             on += (count++ ? " and " : "") + std::string(m.name);
         }
     if (armed > 1) return "two commands armed at once";
