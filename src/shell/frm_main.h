@@ -55,6 +55,7 @@ class FrmMain {
     // The save/load dialog (frm_saveload.cpp).
     void Fill_SavedGames_List();
     void lsbGameSaves_Click();
+    void lsbGameSaves_KeyPress(std::int16_t& KeyAscii);
     void txtLoadSaveFileName_KeyPress(std::int16_t& KeyAscii);
     void cmdLoad_Click();
     void cmdSave_Click();
@@ -102,6 +103,8 @@ class FrmMain {
     // Whether the name box holds the save chosen in the list, as the list shows it (typing
     // since may have made it another name).
     bool Listed_Name() const;
+    // Loads the save the name box names; `ask`: a game in play asks "Confirm Reload" first.
+    void Load_Chosen(bool ask);
     void Dump_Saves(Json& out) const;
 
     Platform& p_;

@@ -2,6 +2,7 @@
 // picture, and the buttons that load, save, delete and return to the game. Every control of
 // it answers the keyboard, so the player can always get back to the game.
 #include <algorithm>
+#include <string_view>
 
 #include "platform/crc32.h"
 #include "player/kest_player.h"
@@ -16,12 +17,25 @@
 namespace vz {
 namespace {
 
-constexpr std::int16_t kTab = 9, kEnter = 13, kEsc = 27;
+constexpr std::int16_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 
 // The dialog's controls in the order Tab walks them.
 constexpr const char* kDialogControls[] = {"lsbGameSaves",      "txtLoadSaveFileName",
                                            "cmdLoad",           "cmdSave",
                                            "cmdLoadSaveDelete", "cmdCancelLoadSave"};
+
+// A character that starts or edits a name: letters (the accented ones of Windows-1252 too),
+// digits and Backspace.
+bool Name_Key(std::int16_t ascii) {
+    if (ascii == kBackspace) return true;
+    if ((ascii >= '0' && ascii <= '9') || (ascii >= 'A' && ascii <= 'Z') ||
+        (ascii >= 'a' && ascii <= 'z'))
+        return true;
+    constexpr std::string_view kOtherLetters = "\x8A\x8C\x8E\x9A\x9C\x9E\x9F";
+    return (ascii >= 0xC0 && ascii <= 0xFF && ascii != 0xD7 && ascii != 0xF7) ||
+           (ascii > 0 && ascii < 0x100 &&
+            kOtherLetters.find(static_cast<char>(ascii)) != std::string_view::npos);
+}
 
 }  // namespace
 
@@ -30,6 +44,7 @@ void FrmMain::Wire_SaveLoad() {
     ListBox& list = frm.Lsb("lsbGameSaves");
     list.Click = [this] { lsbGameSaves_Click(); };
     list.DblClick = [this] { cmdLoad_Click(); };
+    list.KeyPress = [this](std::int16_t& k) { lsbGameSaves_KeyPress(k); };
     TextBox& box = frm.Txt("txtLoadSaveFileName");
     box.set_max_length(static_cast<int>(kMaxSaveName));
     box.KeyPress = [this](std::int16_t& k) { txtLoadSaveFileName_KeyPress(k); };
@@ -51,7 +66,7 @@ void FrmMain::SaveLoad_KeyDown(const char* control, std::int16_t& KeyCode, std::
         cmdCancelLoadSave_Click();
     } else if (KeyCode == kEnter && name == "lsbGameSaves") {
         KeyCode = 0;
-        cmdLoad_Click();
+        Load_Chosen(true);
     } else if (KeyCode == kTab) {
         KeyCode = 0;
         // The next control that can take the focus, backwards with Shift.
@@ -159,6 +174,20 @@ bool FrmMain::Listed_Name() const {
     return !shown.empty() && box.text() == shown;
 }
 
+// Letters, digits and Backspace typed in the list are meant for the name box: after F3 the
+// list has the keys, and a new name typed there must not go nowhere while Enter loads the
+// chosen save. The box takes the focus and the character, as if it had been clicked.
+void FrmMain::lsbGameSaves_KeyPress(std::int16_t& KeyAscii) {
+    if (!Game || !Name_Key(KeyAscii)) return;
+    Form& frm = p_.main;
+    TextBox& box = frm.Txt("txtLoadSaveFileName");
+    if (!frm.SetFocus(box)) return;
+    std::int16_t typed = KeyAscii;
+    KeyAscii = 0;
+    if (box.KeyPress) box.KeyPress(typed);
+    if (typed != 0) box.EditChar(typed);
+}
+
 void FrmMain::txtLoadSaveFileName_KeyPress(std::int16_t& KeyAscii) {
     if (KeyAscii == kEnter) {
         KeyAscii = 0;
@@ -169,6 +198,10 @@ void FrmMain::txtLoadSaveFileName_KeyPress(std::int16_t& KeyAscii) {
 }
 
 void FrmMain::cmdLoad_Click() {
+    Load_Chosen(false);
+}
+
+void FrmMain::Load_Chosen(bool ask) {
     if (!Game) return;
     Form& frm = p_.main;
     std::string name = frm.Txt("txtLoadSaveFileName").text();
@@ -187,6 +220,15 @@ void FrmMain::cmdLoad_Click() {
         p_.loop.MessageBox("Click on the saved game you wish to load.", "", BoxButtons::Ok,
                            BoxIcon::None);
         return;
+    }
+    // Enter in the list is easily meant for something else: a game in play is given up for
+    // a save only after the question F2 asks.
+    if (ask && !Game->GameOver && !Game->Player->Dead()) {
+        Control* was = frm.focus();
+        if (!Confirm("Are you sure you want to reload the last saved game?", "Confirm Reload")) {
+            if (was) frm.SetFocus(*was);
+            return;
+        }
     }
     if (!Game->Load(name)) return;  // it said why; the dialog stays
     frm.Fra("fraLoadSaveGame").set_visible(false);

@@ -30,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int16_t kTab = 9, kEnter = 13, kEsc = 27, kEnd = 35, kHome = 36, kUp = 38,
-                       kRight = 39, kDown = 40;
+constexpr std::int16_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32, kEnd = 35,
+                       kHome = 36, kUp = 38, kRight = 39, kDown = 40;
 constexpr std::int16_t kF1 = 112, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117;
 
 // Nostradamus starts the prophecy (the skull, the Adepts' blessing and his hundred coins):
@@ -590,7 +590,10 @@ TEST_F(DialogTest, TheKeysWalkTheListAndEnterLoadsTheChosenSave) {
         EXPECT_EQ(Focus(), next);
     }
     hero().Money = 42;
+    Answer(BoxAnswer::Yes);
     Press(kEnter, 13);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().title, "Confirm Reload");
     EXPECT_FALSE(Open());
     EXPECT_EQ(game().Last_Loaded, "second");
     EXPECT_EQ(hero().Money, 0);
@@ -688,6 +691,97 @@ TEST_F(DialogTest, ALongListScrollsWithTheSelection) {
     EXPECT_LE(list().top_index(), list().list_index());
     Press(kHome);
     EXPECT_EQ(list().top_index(), 0);
+}
+
+// After F3 the list has the keys, with the name chosen last. Letters, digits and Backspace are
+// meant for the name: they go to the name box as if it had been clicked, so a new name is
+// typed rather than lost while Enter loads the chosen save. Other keys stay with the list.
+TEST_F(DialogTest, NameKeysTypedInTheListGoToTheNameBox) {
+    Saves3();
+    struct Case {
+        std::int16_t key;
+        int ascii;
+        const char* focus;
+        const char* text;  // the name box afterwards
+    };
+    const Case cases[] = {
+        {'N', 'n', "txtLoadSaveFileName", "secondn"},
+        {'7', '7', "txtLoadSaveFileName", "second7"},
+        {kBackspace, 8, "txtLoadSaveFileName", "secon"},
+        {222, 0xE9, "txtLoadSaveFileName", "second\xE9"},
+        {kSpace, ' ', "lsbGameSaves", "second"},
+        {'7', '&', "lsbGameSaves", "second"},
+        {kDown, -1, "lsbGameSaves", "first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " typing " + std::to_string(c.ascii));
+        box().set_text("second");
+        Press(kF3);
+        ASSERT_EQ(Focus(), "lsbGameSaves");
+        ASSERT_EQ(list().list_index(), 1);
+        Press(c.key, c.ascii);
+        EXPECT_EQ(Focus(), c.focus);
+        EXPECT_EQ(box().text(), c.text);
+        Press(kEsc, 27);
+    }
+    // The name typed on and Enter: the new save is made, and the game in play stays.
+    box().set_text("second");
+    Press(kF3);
+    Press('N', 'n');
+    Type("ew");
+    Press(kEnter, 13);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(frm().Lbl("lblMessage").caption(), "Saved.");
+    EXPECT_TRUE(fs::exists(Saves() + "/$GS_secondnew_oPlr.SAV"));
+    EXPECT_EQ(game().Last_Loaded, "");
+}
+
+// Enter in the list gives up a game in play for the chosen save only after F2's question, and
+// No leaves the dialog as it was. A double click, or Enter once the game is over, loads at once.
+TEST_F(DialogTest, EnterInTheListAsksBeforeAGameInPlayIsGivenUp) {
+    Saves3();
+    struct Case {
+        const char* how;
+        bool over;  // the hero dead, the game over
+        bool dblclick;
+        bool asks;
+        BoxAnswer answer;  // when asked
+        bool loads;
+    };
+    const Case cases[] = {
+        {"Enter, No", false, false, true, BoxAnswer::No, false},
+        {"Enter, Yes", false, false, true, BoxAnswer::Yes, true},
+        {"Enter after death", true, false, false, BoxAnswer::No, true},
+        {"double click", false, true, false, BoxAnswer::No, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        game().Last_Loaded = "";
+        hero().Set_Dead(c.over);
+        game().GameOver = c.over;
+        box().set_text("second");
+        Press(kF3);
+        ASSERT_EQ(list().list_index(), 1);
+        const std::size_t boxes = Boxes().size();
+        if (c.asks) Answer(c.answer);
+        if (c.dblclick)
+            frm().DeliverDblClick(list(), 1);
+        else
+            Press(kEnter, 13);
+        ASSERT_EQ(Boxes().size(), boxes + (c.asks ? 1 : 0));
+        if (c.asks) {
+            EXPECT_EQ(Boxes().back().title, "Confirm Reload");
+            EXPECT_EQ(Boxes().back().text, "Are you sure you want to reload the last saved game?");
+        }
+        EXPECT_EQ(game().Last_Loaded, c.loads ? "second" : "");
+        EXPECT_EQ(Open(), !c.loads);
+        EXPECT_EQ(Focus(), c.loads ? "picInterface" : "lsbGameSaves");
+        if (!c.loads) {
+            EXPECT_EQ(list().list_index(), 1);
+            EXPECT_EQ(box().text(), "second");
+        }
+        if (Open()) Press(kEsc, 27);
+    }
 }
 
 // A name chosen in the list is that save's, blanks and all: saving over " x" asks and writes
