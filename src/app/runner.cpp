@@ -270,15 +270,19 @@ RunConfig ConfigForDemo(const Demo& demo, const std::string& demo_path,
     return cfg;
 }
 
-RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>& events,
-                          const ShotFn& shot, const std::function<void(Platform&)>& at_end) {
-    RunResult result;
+PlatformConfig PlatformFor(const RunConfig& config) {
     PlatformConfig pc;
     pc.program_folder = config.program_folder;
     pc.clock_origin_epoch_ms = config.origin;
     pc.screen = config.screen;
     pc.command_line = config.args;
-    Platform p(pc);
+    return pc;
+}
+
+RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>& events,
+                          const ShotFn& shot, const std::function<void(Platform&)>& at_end) {
+    RunResult result;
+    Platform p(PlatformFor(config));
     p.on_warning = [](const std::string& text) {
         std::fprintf(stderr, "vorzakh: %s\n", text.c_str());
     };

@@ -93,6 +93,10 @@ bool StartRecording(Platform& p, const std::string& path, const std::optional<Wa
 void ApplyHero(FrmMain& frm, const HeroPreset& hero);
 
 // Runs the game headless through the events until it is idle after the last one.
+// The platform a run of `config` stands on: its program folder, clock origin, screen and
+// command line.
+PlatformConfig PlatformFor(const RunConfig& config);
+
 RunResult RunHeadlessGame(const RunConfig& config, const std::vector<DemoEvent>& events,
                           const ShotFn& shot, const std::function<void(Platform&)>& at_end = {});
 

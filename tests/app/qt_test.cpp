@@ -580,12 +580,7 @@ TEST_F(ProgramRun, AWindowReplayAtEightTimesTheSpeedEndsAsTheHeadlessOne) {
     const RunResult headless = RunHeadlessGame(cfg, demo->events, {});
     ASSERT_EQ(headless.status, 0) << headless.error;
 
-    PlatformConfig pc;
-    pc.program_folder = cfg.program_folder;
-    pc.clock_origin_epoch_ms = cfg.origin;
-    pc.screen = cfg.screen;
-    pc.command_line = cfg.args;
-    Platform p(pc);
+    Platform p(PlatformFor(cfg));
     SavesSandbox sandbox(cfg, p.files);
     ASSERT_EQ(sandbox.error(), "");
     FrmMain frm(p);
