@@ -47,8 +47,8 @@ class Kest_IntroExtro {
 
     // A page is being drawn: keys must not start another.
     bool Busy() const { return busy_; }
-    // Esc while a page runs: the rest of the page goes by without its waits and sounds, and
-    // the dispatcher ends the scene once the page is over (End_Asked).
+    // Esc while an introduction page runs: the rest of the page goes by without its waits
+    // and sounds, and the dispatcher ends the scene once the page is over (End_Asked).
     void Ask_End();
     bool End_Asked() const { return end_asked_; }
     // The dispatcher takes the request when it acts on it.

@@ -221,15 +221,20 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
 }
 
 // A key during the introduction or the ending. While a page runs (drawing, or waiting in a
-// pause) every key is swallowed; Esc is remembered and ends the scene once the page is over.
+// pause) every key is swallowed. Esc in the introduction is remembered and ends it once the
+// page is over; in the ending it asks at once, so a No leaves the page to finish as it was.
 void FrmMain::Scene_Key(std::int16_t& KeyCode) {
     Form& frm = p_.main;
     Kest_Game& g = *Game;
     Kest_IntroExtro& intro = *g.Intro;
     const std::int16_t key = KeyCode;
     if (intro.Busy() || frm.Tmr("tmrPause").enabled()) {
-        if (key == kEsc) intro.Ask_End();
         KeyCode = 0;
+        if (key != kEsc) return;
+        if (intro.ClassMode() == "INTRO")
+            intro.Ask_End();
+        else if (Confirm("Do you want to quit the game?", "Confirm Quit"))
+            Close_Program();
         return;
     }
     if (intro.ClassMode() == "INTRO") {
@@ -259,13 +264,10 @@ void FrmMain::Scene_Key(std::int16_t& KeyCode) {
     } else {
         intro.Extroduction_Next();
     }
-    // An Esc that came during the page: the page is over, so it counts now.
+    // An Esc that came during an introduction page: the page is over, so it counts now.
     if (intro.End_Asked()) {
         intro.Clear_End();
-        if (intro.ClassMode() == "INTRO")
-            intro.Introduction_End();
-        else if (Confirm("Do you want to quit the game?", "Confirm Quit"))
-            Close_Program();
+        if (intro.ClassMode() == "INTRO") intro.Introduction_End();
     }
     // The scene goes on (a box answered No): the notice comes back.
     if (intro.ClassMode() != "DEFAULT" && !p_.loop.quitting()) Show_Continue();

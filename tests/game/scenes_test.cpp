@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/runner.h"
 #include "platform/crc32.h"
@@ -330,23 +333,70 @@ TEST_F(EndingTest, TheKingRewardsTheHeroAndTheGameEndsOnFareTheeWell) {
     EXPECT_TRUE(run.p().loop.quitting());
 }
 
-TEST_F(EndingTest, EscDuringAnEndingPageAsksToQuitOnceThePageIsOver) {
-    Begin();
-    Press(kEnter, 6);
-    const std::int64_t t0 = Now();
-    KeyAt(t0 + 50, kEsc);  // in the Box's flicker
-    Answer(BoxAnswer::No);
-    Press(kEnter);
-    ASSERT_EQ(run.p().loop.box_log().size(), 1u);
-    EXPECT_EQ(run.p().loop.box_log()[0].title, "Confirm Quit");
-    EXPECT_LT(Now() - t0, 400);  // the rest of the flicker did not wait
-    EXPECT_EQ(intro().EndingStep(), 8);
-    EXPECT_EQ(intro().ClassMode(), "EXTRO");
-    EXPECT_FALSE(intro().End_Asked());
-    EXPECT_TRUE(Notice());
-    EXPECT_FALSE(run.p().loop.quitting());
-    Press(kEnter, 4);
-    EXPECT_TRUE(run.game().GameOver);
+// One run of the ending's eighth page (the Box's flicker), with an Esc 50 ms into it answered
+// as given, or with no Esc at all.
+struct FlickerPage {
+    std::int64_t took = 0;
+    std::vector<std::string> sounds;  // what the page played, with its times from the start
+    std::size_t boxes = 0;
+    bool quitting = false;
+    bool game_over_after = false;
+};
+
+class FlickerRun : public EndingTest {
+  public:
+    void TestBody() override {}
+    FlickerPage Go(std::optional<BoxAnswer> answer) {
+        SetUp();
+        FlickerPage out;
+        Begin();
+        Press(kEnter, 6);
+        const std::int64_t t0 = Now();
+        const auto& log = run.p().sound.log();
+        const std::size_t sounds_before = log.size();
+        if (answer) {
+            KeyAt(t0 + 50, kEsc);
+            Answer(*answer);
+        }
+        Press(kEnter);
+        out.took = Now() - t0;
+        for (std::size_t i = sounds_before; i < log.size(); ++i)
+            out.sounds.push_back(std::to_string(log[i].time_ms - t0) + " " + log[i].op + " " +
+                                 log[i].file.substr(log[i].file.find_last_of('\\') + 1));
+        out.boxes = run.p().loop.box_log().size();
+        out.quitting = run.p().loop.quitting();
+        if (!out.quitting) {
+            EXPECT_EQ(intro().EndingStep(), 8);
+            EXPECT_TRUE(Notice());
+            Press(kEnter, 4);
+            out.game_over_after = run.game().GameOver;
+        }
+        return out;
+    }
+};
+
+FlickerPage RunFlickerPage(std::optional<BoxAnswer> answer) {
+    return FlickerRun().Go(answer);
+}
+
+TEST(EndingEsc, EscInsideAnEndingPageAsksAtOnceAndNoLetsThePageFinishAsItWas) {
+    const FlickerPage plain = RunFlickerPage(std::nullopt);
+    ASSERT_FALSE(plain.sounds.empty());
+    ASSERT_GT(plain.took, 400);
+    EXPECT_EQ(plain.boxes, 0u);
+
+    const FlickerPage no = RunFlickerPage(BoxAnswer::No);
+    EXPECT_EQ(no.boxes, 1u);
+    EXPECT_FALSE(no.quitting);
+    EXPECT_EQ(no.took, plain.took);
+    EXPECT_EQ(no.sounds, plain.sounds);
+    EXPECT_TRUE(no.game_over_after);
+
+    // Yes quits there and then: the rest of the page does not wait.
+    const FlickerPage yes = RunFlickerPage(BoxAnswer::Yes);
+    EXPECT_EQ(yes.boxes, 1u);
+    EXPECT_TRUE(yes.quitting);
+    EXPECT_LT(yes.took, plain.took);
 }
 
 TEST(SceneStart, AWarpedStartSkipsTheIntroduction) {
