@@ -41,6 +41,9 @@ bool ReadBmpHeader(std::span<const std::uint8_t> d, std::uint64_t file_size, Bmp
     if (compression != 0 && !(compression == 3 && bpp == 32))
         return Fail(error, "compressed bitmaps are not supported");
     if (bpp != 8 && bpp != 24 && bpp != 32) return Fail(error, "unsupported bits per pixel");
+    // Without its colour table every pixel of such a picture would come out black.
+    if (bpp == 8 && offset < 14 + static_cast<std::uint64_t>(header) + 4)
+        return Fail(error, "8 bits a pixel with no colour table");
     if (width <= 0 || width > 16384 || raw_height == 0 || raw_height > 16384 || raw_height < -16384)
         return Fail(error, "bad bitmap size");
     const int height = raw_height < 0 ? -raw_height : raw_height;

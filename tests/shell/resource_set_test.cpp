@@ -60,6 +60,25 @@ TEST_F(ResourceSetTest, NamesAPictureOfTheWrongSizeOrDepthAndADamagedFont) {
         const auto b = EncodeBmp24({width, height, std::vector<std::uint32_t>(width * height)});
         return std::string(b.begin(), b.end());
     };
+    // An 8-bit bitmap with `colours` entries in its colour table (0: none at all).
+    auto bmp8 = [](int width, int height, int colours) {
+        const std::uint32_t stride = (width + 3) / 4 * 4, offset = 54 + 4 * colours;
+        std::string b(offset + stride * height, '\0');
+        auto put = [&](std::size_t at, std::uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+        };
+        b[0] = 'B';
+        b[1] = 'M';
+        put(2, static_cast<std::uint32_t>(b.size()), 4);
+        put(10, offset, 4);
+        put(14, 40, 4);
+        put(18, width, 4);
+        put(22, height, 4);
+        put(26, 1, 2);
+        put(28, 8, 2);
+        put(46, colours, 4);
+        return b;
+    };
     std::string sheet_16bit = bmp(1300, 196);
     sheet_16bit[28] = 16;
     std::string sheet_cut = bmp(1300, 196);
@@ -79,6 +98,9 @@ TEST_F(ResourceSetTest, NamesAPictureOfTheWrongSizeOrDepthAndADamagedFont) {
         {"Resources/icons4.bmp", sheet_cut, "icons4.bmp: bitmap data is cut short"},
         {"Resources/Window/frmMain.bmp", std::string(5000, 'x'), "frmMain.bmp: not a bitmap file"},
         {"Resources/Window/frmHelp.bmp", std::nullopt, "Window\\frmHelp.bmp: missing"},
+        {"Resources/Window/frmMain.bmp", bmp8(1192, 760, 0),
+         "frmMain.bmp: 8 bits a pixel with no colour table"},
+        {"Resources/Window/frmHelp.bmp", bmp8(1192, 760, 256), ""},
         {"Resources/Window/bolt2.bmp", bmp(48, 64), "bolt2.bmp: 48 x 64 pixels"},
         {"Resources/tahomabd.ttf", std::string(100, 'x'), "tahomabd.ttf: not a TrueType font"},
         {"Resources/tahoma.ttf", std::nullopt, ""},
