@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -129,6 +130,8 @@ class Kest_Game {
     // Reads all three data files of a save, once, and checks them; "" when they can be
     // loaded, and then `out` holds what is to be applied.
     std::string Read_Save(const std::string& name, SaveBytes& out) const;
+    // Every code the game's own level boards use (a modder's level may use codes of its own).
+    std::array<bool, 256> Level_Codes() const;
     std::string Check_Save(const std::string& name) const;
     // Removes the saved game's files, the board state first and its picture last. False
     // when a file could not be removed: the ones after it are left, and the file system's

@@ -3,6 +3,7 @@
 #include "rules/saves.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -72,6 +73,31 @@ std::string Check_Record(const std::vector<std::uint8_t>& b) {
                                      : Between(c, 32, 126);
         if (!ok) return "quest slot " + std::to_string(slot) + " is impossible";
     }
+    return "";
+}
+
+// The four levels of a save: each cell a picture of the level sheets or a code one of the
+// game's own level boards uses (`level_codes`), and the hero on a cell a step can end on.
+// A rule only ever writes pictures of the sheet, so every play-made board passes.
+std::string Check_Boards(const std::vector<std::uint8_t>& boards,
+                         const std::vector<std::uint8_t>& position,
+                         const std::array<bool, 256>& level_codes) {
+    constexpr int kColumns = BoardStore::kColumns;
+    for (std::size_t at = 0; at < boards.size(); ++at) {
+        const int code = boards[at];
+        if (Between(code, 1, 80) || level_codes[static_cast<std::size_t>(code)]) continue;
+        const std::size_t cell = at % BoardStore::kBoardBytes;
+        return "level " + std::to_string(at / BoardStore::kBoardBytes + 1) +
+               " holds a code no level uses (" + std::to_string(code) + " at row " +
+               std::to_string(cell / kColumns + 1) + ", column " +
+               std::to_string(cell % kColumns + 1) + ")";
+    }
+    const int row = Get16(position, 4), column = Get16(position, 6), level = Get16(position, 12);
+    const int under =
+        boards[static_cast<std::size_t>(level - 1) * BoardStore::kBoardBytes +
+               static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1)];
+    if (!Kest_Camera::Can_Stand_On(under))
+        return "the hero stands inside a wall or a thing (code " + std::to_string(under) + ")";
     return "";
 }
 
@@ -371,8 +397,21 @@ std::string Kest_Game::Read_Save(const std::string& name, SaveBytes& out) const 
     if (boards->size() != BoardStore::kStateBytes) return "the board file has the wrong size";
     if (std::string why = Check_Record(*record); !why.empty()) return why;
     if (std::string why = Check_Position(*position); !why.empty()) return why;
+    if (std::string why = Check_Boards(*boards, *position, Level_Codes()); !why.empty()) return why;
     out = {std::move(*record), std::move(*position), std::move(*boards)};
     return "";
+}
+
+std::array<bool, 256> Kest_Game::Level_Codes() const {
+    std::array<bool, 256> used{};
+    for (int level = 1; level <= 4; ++level) {
+        const auto board =
+            P.files.ReadStart(Folders->Resources() + "Cata" + std::to_string(level) + ".brd",
+                              BoardStore::kBoardBytes);
+        if (board)
+            for (const std::uint8_t code : *board) used[code] = true;
+    }
+    return used;
 }
 
 std::string Kest_Game::Check_Save(const std::string& name) const {

@@ -2,6 +2,7 @@
 // the puzzles started by walking into something.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "characters/kest_texts.h"
 #include "combat/kest_villain.h"
@@ -41,6 +42,12 @@ void Kest_Camera::Take(const std::string& message, int flag, int replacement, co
     Draw_Icon(x, y, static_cast<std::int16_t>(replacement));
     Set_Location(row, column, replacement, 0);
     game_.Inventory->Take_Item(key, true);
+}
+
+bool Kest_Camera::Can_Stand_On(int code) {
+    static constexpr int kWalkOnto[] = {2,  3,  6,  8,  15, 16, 17, 26, 27,
+                                        28, 34, 40, 43, 44, 51, 64, 80};
+    return std::find(std::begin(kWalkOnto), std::end(kWalkOnto), code) != std::end(kWalkOnto);
 }
 
 bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::int16_t column,

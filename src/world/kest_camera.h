@@ -94,6 +94,9 @@ class Kest_Camera {
     // --- stepping onto cells ---
     // Whether the hero may step from (row, column) in `sDirection`; everything the target
     // cell does (pick-ups, messages, puzzles, a level change) has happened on return.
+    // The cells a step can end on (the codes CanMove lets the hero walk onto, before what
+    // they turn into): anything else under him is a wall or a thing he only bumps into.
+    static bool Can_Stand_On(int code);
     bool CanMove(const std::string& sDirection, std::int16_t row, std::int16_t column,
                  std::int16_t iWhatUnder, std::int16_t& iPlayerIcon);
     void Open_Chest(std::int16_t row, std::int16_t column);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <set>
 
 #include "characters/kest_texts.h"
 #include "combat/kest_villain.h"
@@ -103,6 +104,34 @@ TEST_F(PlayTest, SteppingEastOntoEachKindOfCell) {
     EXPECT_EQ(hero().Get_Inventory(16), "*");
     EXPECT_EQ(hero().Get_Inventory(3), "*");
     EXPECT_EQ(hero().Get_Inventory(17), "*");
+}
+
+// A save is refused when the hero stands on a cell no step can end on: every code a step
+// does end on, on any level, must count as one he can stand on, or a save made there would
+// be refused as damaged.
+TEST_F(PlayTest, EveryCellAStepEndsOnIsOneASaveMayHoldTheHeroOn) {
+    std::set<int> entered;  // codes a step east went onto, on some level
+    for (int level = 1; level <= 4; ++level)
+        for (int code = 0; code < 256; ++code) {
+            run.frm().Warp(level, 29, 20);
+            hero().Str = hero().MaxStr = 9000;
+            hero().Money = 500;
+            hero().Set_Inventory(6, "*");  // the shovel digs
+            // The same code on every level: a ladder leads to a ladder.
+            for (int slot = 1; slot <= 4; ++slot) cam().Set_Location(29, 21, code, slot);
+            Press(kRight);
+            if (hero().LY != 20 || hero().Level() != level) {
+                entered.insert(code);
+                EXPECT_TRUE(Kest_Camera::Can_Stand_On(hero().Under))
+                    << "level " << level << " code " << code << " left " << hero().Under;
+            }
+            if (hero().Dead()) Press(kF1);
+            run.game().End_Moment();
+            for (int slot = 1; slot <= 4; ++slot) cam().Set_Location(29, 21, 2, slot);
+        }
+    // Nothing more: a sliding block (3) is entered only north or south, on level 2.
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(Kest_Camera::Can_Stand_On(code), code == 3 || entered.count(code) > 0) << code;
 }
 
 TEST_F(PlayTest, ChestsVialsVeinsAndPadsPayAndCharge) {

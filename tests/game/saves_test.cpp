@@ -276,12 +276,32 @@ TEST_F(SavesTest, ADamagedOrMissingSaveIsRefusedAndTheRunningGameIsUntouched) {
         s[8 + slot] = c;
         return s;
     };
+    // A cell of the saved boards: on the hero's own cell when `row` is 0.
+    auto with_cell = [&pos](std::string s, int code, int level = 0, int row = 0, int column = 0) {
+        auto get16 = [&pos](std::size_t at) {
+            return (pos[at] & 0xFF) | (pos[at + 1] & 0xFF) << 8;
+        };
+        if (row == 0) {
+            level = get16(12);
+            row = get16(4);
+            column = get16(6);
+        }
+        s[static_cast<std::size_t>((level - 1) * 9152 + (row - 1) * 104 + column - 1)] =
+            static_cast<char>(code);
+        return s;
+    };
     struct Case {
         const char* what;
         std::string rec, pos, boards;
         const char* says;
     };
     const Case cases[] = {
+        {"a cell of code 0", rec, pos, with_cell(boards, 0, 2, 1, 1), "(0 at row 1, column 1)"},
+        {"a cell of code 130", rec, pos, with_cell(boards, 130, 4, 88, 104),
+         "level 4 holds a code"},
+        {"a cell of code 255", rec, pos, with_cell(boards, 255, 1, 40, 7), "no level uses (255"},
+        {"the hero in a wall", rec, pos, with_cell(boards, 1), "inside a wall"},
+        {"the hero in a torch", rec, pos, with_cell(boards, 10), "(code 10)"},
         {"record cut short", rec.substr(0, 58), pos, boards, "wrong size"},
         {"record too long", rec + "x", pos, boards, "wrong size"},
         {"position cut short", rec, pos.substr(0, 15), boards, "wrong size"},
@@ -317,6 +337,19 @@ TEST_F(SavesTest, ADamagedOrMissingSaveIsRefusedAndTheRunningGameIsUntouched) {
     EXPECT_EQ(GameState(), state);
     EXPECT_TRUE(game().Load("good"));
     EXPECT_EQ(hero().Money, 0);
+    // Every cell a step can end on holds the hero.
+    for (const int code : {2, 6, 15, 16, 17, 26, 27, 43, 44, 64, 80}) {
+        WriteFile(Saves() + "/$BS_good_bStat.SAV", with_cell(boards, code));
+        EXPECT_TRUE(game().Load("good")) << code;
+    }
+    // A level of the game's own may use a code beyond the pictures: a save of it loads.
+    const std::string level2 = run.folder() + "/Resources/Cata2.brd";
+    std::string board2 = ReadFile(level2);
+    board2[500] = static_cast<char>(130);
+    WriteFile(level2, board2);
+    WriteFile(Saves() + "/$BS_good_bStat.SAV", with_cell(boards, 130, 4, 88, 104));
+    EXPECT_TRUE(game().Load("good"));
+    WriteFile(Saves() + "/$BS_good_bStat.SAV", boards);
     // The most a game can give still loads.
     WriteFile(Saves() + "/$GS_good_oPlr.SAV",
               with16(with16(with16(rec, 0, 9999), 2, 9999), 4, 9999));
