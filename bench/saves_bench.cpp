@@ -61,12 +61,14 @@ struct Started {
 };
 
 // The quick save: the small picture drawn and written, the boards and the two player files,
-// each to a temporary and renamed into place.
+// each to a temporary and renamed into place. With the argument 0 nothing waits for the disk
+// (no fsync): the difference is what the waits cost.
 void BM_SaveQuick(benchmark::State& state) {
     Started s;
+    s.p.files.wait_for_disk = state.range(0) != 0;
     for (auto _ : state) s.Game().Save_Quick();
 }
-BENCHMARK(BM_SaveQuick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveQuick)->ArgName("disk_waits")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Loading it again: every file checked, then applied and the view redrawn.
 void BM_Load(benchmark::State& state) {

@@ -339,6 +339,16 @@ void FormWidget::Sync() {
         form_revision_ = form_.revision();
         setWindowTitle(FromGame(form_.caption()));
         SyncEdits();
+        if (form_.busy() != busy_) {
+            busy_ = form_.busy();
+            if (busy_) {
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                // On screen now: what comes next holds the thread until it is done.
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            } else {
+                QGuiApplication::restoreOverrideCursor();
+            }
+        }
     }
     const bool to_front = form_.front_requests() != front_requests_;
     front_requests_ = form_.front_requests();

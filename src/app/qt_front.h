@@ -100,6 +100,7 @@ class FormWidget : public QWidget {
     std::map<const Control*, Seen> seen_;
     std::map<const TextBox*, QLineEdit*> edits_;
     std::uint64_t form_revision_ = ~0ull;
+    bool busy_ = false;  // the hourglass is set over the application
     std::uint64_t front_requests_ = 0;
     bool first_frame_reported_ = false;
     const uchar* populated_ = nullptr;  // the window buffer whose pages were handed over whole

@@ -73,6 +73,10 @@ class EventLoop {
     // The yield inside long drawing: runs what is due at the current time, repaints, and
     // neither advances time nor delivers input.
     void DoEvents();
+    // Shows what changed, and nothing else: no timer fires, no time passes.
+    void Present() {
+        if (host_) host_->Present();
+    }
     // One step of a wait: may advance time to the next timer or input and handle it.
     void WaitStep();
     // One step while idle; false once the run is over (finished or closed).

@@ -31,6 +31,10 @@ void Form::set_visible(bool v) {
     visible_ = v;
     Touch();
 }
+void Form::set_busy(bool b) {
+    busy_ = b;
+    Touch();
+}
 void Form::Show() {
     ++front_requests_;
     set_visible(true);

@@ -48,6 +48,9 @@ class Form {
     void set_caption(std::string c);
     bool visible() const { return visible_; }
     void set_visible(bool v);
+    // The hourglass over the whole window while the player must wait for the game.
+    bool busy() const { return busy_; }
+    void set_busy(bool b);
     // Shows the window and brings it to the front, also when it is already shown (behind
     // another); each call counts one request the front end answers.
     void Show();
@@ -98,6 +101,7 @@ class Form {
     std::vector<Timer*> timers_;
     std::string caption_;
     bool visible_ = false;
+    bool busy_ = false;
     int client_w_ = 0, client_h_ = 0;
     int left_ = 0, top_ = 0;
     Rgb back_color_ = RGB(0, 0, 0);

@@ -263,6 +263,16 @@ std::string Kest_Game::Save_Refusal() const {
 }
 
 bool Kest_Game::Write_Save(const std::string& name, std::string& why) {
+    // The hourglass, on screen before the first file (or the wait for the lock) and gone
+    // however the save ends.
+    struct Busy {
+        Platform& p;
+        explicit Busy(Platform& platform) : p(platform) {
+            p.main.set_busy(true);
+            p.loop.Present();
+        }
+        ~Busy() { p.main.set_busy(false); }
+    } const busy(P);
     FileSystem& files = P.files;
     const std::string folder = Folders->Saves();
     const FileSystem::FolderLock lock(files, folder);

@@ -198,11 +198,19 @@ TEST_F(SaveSurvival, AFailedStepTellsThePlayerAndLeavesTheOldSaveAndTheGameUntou
         Restore(old_);
         const std::size_t boxes = run.p().loop.box_log().size();
         int step = 0;
-        run.p().files.before_change = [&step, fail_at](const char*, const std::string&) {
+        // The hourglass is on the screen before the first step and stays through each.
+        const long presents = run.host().presents();
+        bool busy_at_each_step = true, shown_before = true;
+        run.p().files.before_change = [&, fail_at](const char*, const std::string&) {
+            busy_at_each_step = busy_at_each_step && run.p().main.busy();
+            if (step == 0) shown_before = run.host().presents() > presents;
             return step++ == fail_at ? ENOSPC : 0;
         };
         const bool saved = SaveOver();
         run.p().files.before_change = nullptr;
+        EXPECT_TRUE(busy_at_each_step);
+        EXPECT_TRUE(shown_before);
+        EXPECT_FALSE(run.p().main.busy());
         EXPECT_EQ(hero_at(), before);
         EXPECT_EQ(board, std::string(reinterpret_cast<const char*>(game().Camera->Boards().Slot(1)),
                                      9152));
