@@ -317,6 +317,20 @@ TEST_F(WindowAtScale2, KeyboardCommandsBringsTheOpenHelpWindowToTheFront) {
     EXPECT_EQ(active(), &host_.help_widget());
 }
 
+// The game's hourglass (a save being written) is the application's pointer, over every
+// window, until the game is done.
+TEST_F(WindowAtScale2, TheHourglassCoversTheWindowsWhileTheGameIsBusy) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    p_.main.set_busy(true);
+    host_.Present();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    host_.Present();  // shown once, however often the window is brought up to date
+    p_.main.set_busy(false);
+    host_.Present();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 // An edit widget is made the first time its text box is shown, and then mirrors the box.
 TEST_F(WindowAtScale2, AnEditIsMadeWhenItsBoxIsFirstShownAndMirrorsIt) {
     FormWidget& w = host_.main_widget();
