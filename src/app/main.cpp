@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "app/runner.h"
 #include "platform/files.h"
 #include "shell/frm_main.h"
+#include "shell/main_form.h"
 #include "shell/mod_main.h"
 #include "shell/resource_set.h"
 
@@ -211,9 +213,22 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
     const double dpr = qscreen->devicePixelRatio();
     const int scale = o.scale ? o.scale : DefaultScale(dpr);
     const QSize logical = qscreen->size();
-    const Screen machine =
-        DesignScreen(static_cast<int>(std::lround(logical.width() * dpr)),
-                     static_cast<int>(std::lround(logical.height() * dpr)), scale);
+    Screen machine = DesignScreen(static_cast<int>(std::lround(logical.width() * dpr)),
+                                  static_cast<int>(std::lround(logical.height() * dpr)), scale);
+    // --scale fit: the window's picture as large as the screen's free area holds, less a
+    // title bar. The window then always fits, so the game is shown its design's own screen,
+    // unless the picture would be under half size (then the screen as it is, which it refuses).
+    double window_scale = scale;
+    if (o.fit) {
+        const QRect free = qscreen->availableGeometry();
+        const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const FitResult fit =
+            FitToArea(static_cast<int>(free.width() * dpr),
+                      static_cast<int>((free.height() - title) * dpr), kDesignWidth, kDesignHeight);
+        window_scale = fit.scale;
+        machine = ScreenForFit(fit, static_cast<int>(std::lround(logical.width() * dpr)),
+                               static_cast<int>(std::lround(logical.height() * dpr)));
+    }
     const std::optional<Screen> given =
         o.screen_given ? std::optional(DesignScreen(o.screen_w, o.screen_h, scale)) : std::nullopt;
     std::string screen_error;
@@ -259,7 +274,7 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
     if (const char* trace = std::getenv("VZ_SOUND_TRACE"); trace && *trace)
         traced.emplace(audio, trace);
     p.sound.set_device(traced ? static_cast<AudioDevice*>(&*traced) : &audio);
-    QtHost host(p, art, scale);
+    QtHost host(p, art, window_scale, o.fit);
     // The sound device is loaded and its output opened in the background once the player
     // sees the game, so neither delays the first frame nor the first sound.
     host.on_first_frame = [&audio] { audio.Prepare(); };

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +50,27 @@ Screen DesignScreen(int width, int height, int scale) {
     return {width / s, height / s, 15, 15};
 }
 
+FitResult FitToArea(int area_w, int area_h, int design_w, int design_h) {
+    FitResult r;
+    if (area_w <= 0 || area_h <= 0 || design_w <= 0 || design_h <= 0) {
+        r.playable = false;
+        return r;
+    }
+    const double k =
+        std::min(static_cast<double>(area_w) / design_w, static_cast<double>(area_h) / design_h);
+    r.scale = k >= 1 ? std::min(4.0, std::floor(k + 1e-9)) : k;
+    r.width = std::min(area_w, static_cast<int>(std::lround(design_w * r.scale)));
+    r.height = std::min(area_h, static_cast<int>(std::lround(design_h * r.scale)));
+    r.playable = r.scale >= 0.5;
+    return r;
+}
+
+Screen ScreenForFit(const FitResult& fit, int screen_w, int screen_h) {
+    if (!fit.playable) return {screen_w, screen_h, 15, 15};
+    return {std::max(1280, static_cast<int>(screen_w / fit.scale)),
+            std::max(1024, static_cast<int>(screen_h / fit.scale)), 15, 15};
+}
+
 std::optional<Screen> ScreenForRun(const std::optional<std::pair<int, int>>& demo_screen,
                                    const std::optional<Screen>& given, const Screen& machine,
                                    std::string* error) {
@@ -86,9 +109,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.screen_given = true;
         } else if (a == "--scale") {
             std::string v;
-            if (!value(v) || v.size() != 1 || v[0] < '1' || v[0] > '4')
-                return fail("--scale needs a whole number from 1 to 4");
+            if (value(v) && v == "fit") {
+                o.fit = true;
+                o.scale = 0;
+                continue;
+            }
+            if (v.size() != 1 || v[0] < '1' || v[0] > '4')
+                return fail("--scale needs a whole number from 1 to 4, or fit (small screens)");
             o.scale = v[0] - '0';
+            o.fit = false;
         } else if (a == "--program-folder") {
             if (!value(o.program_folder) || o.program_folder.empty())
                 return fail("--program-folder needs a folder");

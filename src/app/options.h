@@ -15,6 +15,7 @@ struct Options {
     int screen_h = 1024;
     bool screen_given = false;
     int scale = 0;               // device pixels for each design pixel, 1-4; 0: from the screen
+    bool fit = false;            // --scale fit: as large as the screen's free area holds
     std::string program_folder;  // empty: the folder of the executable
     std::string screenshot;
     std::string state_out;
@@ -32,6 +33,20 @@ constexpr double kMaxReplaySpeed = 16.0;
 // The screen as the game's design sees it: a screen of `width` x `height` device pixels
 // drawn at `scale` device pixels for each design pixel.
 Screen DesignScreen(int width, int height, int scale);
+
+// The window's picture fitted to an area of the screen (device pixels): the largest whole
+// scale that fits (crisp pixels, at most 4), or below 1 the exact fraction (drawn smooth).
+// A window smaller than half its design is too small to play: `playable` is then false.
+struct FitResult {
+    double scale = 1;
+    int width = 0, height = 0;  // the window's picture, device pixels
+    bool playable = true;
+};
+FitResult FitToArea(int area_w, int area_h, int design_w, int design_h);
+// The screen the game is shown under fit (`screen_w` x `screen_h` device pixels): a fitted
+// window always fits, so a playable one is shown at least the design's own 1280 x 1024, and
+// one under half size the screen as it is, which the game refuses as too small.
+Screen ScreenForFit(const FitResult& fit, int screen_w, int screen_h);
 
 // The screen a run uses: the demo's own when it names one, else the one given with --screen
 // (`given`) or the machine's (`machine`). A --screen that contradicts the demo's is refused

@@ -214,11 +214,12 @@ QString ReplaySpeedText(double speed) {
     return QStringLiteral("Replay speed: %1x").arg(speed, 0, 'g', 6);
 }
 
-FormWidget::FormWidget(Form& form, QtHost& host, WindowPicture background, int scale)
+FormWidget::FormWidget(Form& form, QtHost& host, WindowPicture background, double scale, bool fit)
     : form_(form),
       host_(host),
       background_(std::move(background)),
-      scale_(std::clamp(scale, 1, 4)) {
+      scale_(std::clamp(scale, fit ? 0.25 : 1.0, 4.0)),
+      fit_(fit) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -250,10 +251,17 @@ FormWidget::FormWidget(Form& form, QtHost& host, WindowPicture background, int s
 
 void FormWidget::Relayout() {
     const double dpr = devicePixelRatioF();
-    const int was_scale = device_scale_;
+    const double was_scale = device_scale_;
     const QPointF was_offset = offset_;
     const QSize was_size = laid_out_size_;
-    device_scale_ = isFullScreen() ? FitScale(size(), dpr, DesignSize()) : scale_;
+    if (!isFullScreen())
+        device_scale_ = scale_;
+    else if (fit_)
+        device_scale_ = FitToArea(static_cast<int>(width() * dpr), static_cast<int>(height() * dpr),
+                                  DesignSize().width(), DesignSize().height())
+                            .scale;
+    else
+        device_scale_ = FitScale(size(), dpr, DesignSize());
     factor_ = device_scale_ / dpr;
     // Centred, on a whole device pixel so the pixels stay sharp.
     auto place = [dpr](double room) { return std::max(0.0, std::floor(room / 2 * dpr) / dpr); };
@@ -261,7 +269,9 @@ void FormWidget::Relayout() {
                       place(height() - DesignSize().height() * factor_));
     laid_out_size_ = size();
     if (!hand_picture_.isNull()) {
-        QPixmap pm = QPixmap::fromImage(hand_picture_.scaled(hand_picture_.size() * device_scale_));
+        QPixmap pm = QPixmap::fromImage(hand_picture_.scaled(
+            hand_picture_.size() * device_scale_, Qt::IgnoreAspectRatio,
+            device_scale_ < 1 ? Qt::SmoothTransformation : Qt::FastTransformation));
         pm.setDevicePixelRatio(dpr);
         hand_ = QCursor(pm, static_cast<int>(hand_hot_spot_.x() * factor_),
                         static_cast<int>(hand_hot_spot_.y() * factor_));
@@ -408,6 +418,8 @@ void FormWidget::paintEvent(QPaintEvent* e) {
     // screen's own resolution.
     p.translate(offset_);
     p.scale(factor_, factor_);
+    // Below its design size the picture is made smaller smoothly, so no detail drops out.
+    if (device_scale_ < 1) p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const QRect& r : e->region()) {
         const QRect design =
             QRectF(QPointF(r.topLeft()) / factor_ - offset_ / factor_, QSizeF(r.size()) / factor_)
@@ -568,9 +580,9 @@ void QtHost::WindowActivated(const std::string& form) {
     Post(in);
 }
 
-QtHost::QtHost(Platform& platform, const WindowArt& art, int scale)
-    : p_(platform), program_folder_(art.program_folder), scale_(scale) {
-    main_ = std::make_unique<FormWidget>(p_.main, *this, art.main_background, scale);
+QtHost::QtHost(Platform& platform, const WindowArt& art, double scale, bool fit)
+    : p_(platform), program_folder_(art.program_folder), scale_(scale), fit_(fit) {
+    main_ = std::make_unique<FormWidget>(p_.main, *this, art.main_background, scale, fit);
     if (!art.window_icon.isNull()) {
         icon_ = QIcon(QPixmap::fromImage(art.window_icon));
         main_->setWindowIcon(icon_);
@@ -606,7 +618,7 @@ FormWidget& QtHost::help_widget() {
     // Most games never open it: its window and picture wait until they are wanted.
     if (!help_) {
         help_ = std::make_unique<FormWidget>(p_.help, *this, LoadHelpBackground(program_folder_),
-                                             scale_);
+                                             scale_, fit_);
         if (!icon_.isNull()) help_->setWindowIcon(icon_);
     }
     return *help_;

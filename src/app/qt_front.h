@@ -32,11 +32,12 @@ int FitScale(QSize area, double device_pixel_ratio, QSize design);
 
 // One game window on screen: paints its form and turns Qt's keys and clicks into inputs.
 // The form's design pixels are drawn `scale` device pixels wide (pictures by nearest
-// neighbour, text at the screen's resolution), centred with black bars in fullscreen; clicks
-// and the pointer are mapped back to design pixels.
+// neighbour, text at the screen's resolution; a scale below 1, which only `fit` chooses,
+// draws them smooth), centred with black bars in fullscreen; clicks and the pointer are
+// mapped back to design pixels. With `fit`, fullscreen fits the whole screen the same way.
 class FormWidget : public QWidget {
   public:
-    FormWidget(Form& form, QtHost& host, WindowPicture background, int scale);
+    FormWidget(Form& form, QtHost& host, WindowPicture background, double scale, bool fit = false);
     Form& form() { return form_; }
     // Repaints what changed since the last call (surfaces, moved or changed controls).
     void Sync();
@@ -47,7 +48,7 @@ class FormWidget : public QWidget {
     // A held window stays off the screen whatever its form says, until let go.
     void set_held(bool held) { held_ = held; }
     bool held() const { return held_; }
-    int scale() const { return device_scale_; }
+    double scale() const { return device_scale_; }
     // A point of the widget in design pixels, and a design rectangle on the widget.
     QPoint ToDesign(QPointF widget_pos) const;
     QRect ToWidget(const QRect& design) const;
@@ -92,11 +93,12 @@ class FormWidget : public QWidget {
     QCursor hand_{Qt::PointingHandCursor};
     QImage hand_picture_;
     QPoint hand_hot_spot_;
-    int scale_ = 1;         // the chosen scale of the window
-    int device_scale_ = 1;  // the scale drawn now (the fullscreen one when fullscreen)
-    double factor_ = 1.0;   // logical widget pixels per design pixel
-    QPointF offset_;        // where the design's top-left corner is, in widget pixels
-    QSize laid_out_size_;   // the widget's size when the above were worked out
+    double scale_ = 1;         // the chosen scale of the window
+    bool fit_ = false;         // fullscreen fits the screen, below 1 if need be
+    double device_scale_ = 1;  // the scale drawn now (the fullscreen one when fullscreen)
+    double factor_ = 1.0;      // logical widget pixels per design pixel
+    QPointF offset_;           // where the design's top-left corner is, in widget pixels
+    QSize laid_out_size_;      // the widget's size when the above were worked out
     std::map<const Control*, Seen> seen_;
     std::map<const TextBox*, QLineEdit*> edits_;
     std::uint64_t form_revision_ = ~0ull;
@@ -114,8 +116,8 @@ class FormWidget : public QWidget {
 // The windowed front end: game time follows the wall clock while the game waits or idles.
 class QtHost : public Host {
   public:
-    // `scale`: device pixels for each design pixel (1 to 4).
-    QtHost(Platform& platform, const WindowArt& art, int scale);
+    // `scale`: device pixels for each design pixel (1 to 4, or the fitted one with `fit`).
+    QtHost(Platform& platform, const WindowArt& art, double scale, bool fit = false);
     ~QtHost() override;
     void ShowMain();
     // The main form is shown, but its window comes on the screen only when the game first
@@ -152,7 +154,8 @@ class QtHost : public Host {
   private:
     Platform& p_;
     std::string program_folder_;
-    int scale_;
+    double scale_;
+    bool fit_;
     QIcon icon_;
     std::unique_ptr<FormWidget> main_;
     std::unique_ptr<FormWidget> help_;

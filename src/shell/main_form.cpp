@@ -68,7 +68,7 @@ Label& Caption(Form& frm, const char* name, Control* parent, int l, int t, int w
 }  // namespace
 
 void Design_frmMain(Form& frm) {
-    frm.set_client_size(1192, 760);
+    frm.set_client_size(kDesignWidth, kDesignHeight);
     frm.set_back_color(RGB(0, 0, 0));
 
     // Hidden sheets first: the view copies from them.
@@ -183,7 +183,7 @@ void Design_frmMain(Form& frm) {
 }
 
 void Design_frmHelp(Form& frm) {
-    frm.set_client_size(1192, 760);
+    frm.set_client_size(kDesignWidth, kDesignHeight);
     frm.set_back_color(RGB(0, 0, 0));
     frm.set_caption("Keyboard Commands");
     const Rgb head = RGB(255, 255, 0);

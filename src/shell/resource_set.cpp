@@ -1,6 +1,7 @@
 #include "shell/resource_set.h"
 
 #include "platform/bmp.h"
+#include "shell/main_form.h"
 #include "sound/sound_table.h"
 
 namespace vz {
@@ -75,8 +76,8 @@ std::vector<ResourceFile> Resource_Files() {
         out.push_back(
             {res + "Window\\" + file, kBmpHeaders, ResourceFile::Kind::Picture, width, height});
     };
-    window("frmMain.bmp", 1192, 760);
-    window("frmHelp.bmp", 1192, 760);
+    window("frmMain.bmp", kDesignWidth, kDesignHeight);
+    window("frmHelp.bmp", kDesignWidth, kDesignHeight);
     window("hand.bmp", 32, 32);
     window("icon.bmp", 32, 32);
     for (const char* bolt : {"bolt1.bmp", "bolt2.bmp", "bolt3.bmp"}) window(bolt, 64, 48);

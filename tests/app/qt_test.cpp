@@ -24,6 +24,7 @@
 #include "platform/bmp.h"
 #include "shell/frm_main.h"
 #include "shell/main_form.h"
+#include "shell/mod_main.h"
 #include "support/temp_dir.h"
 
 namespace vz {
@@ -213,6 +214,57 @@ TEST(Scale, TheScreenAsTheDesignSeesItAndTheScalesThatFit) {
     EXPECT_EQ(DesignScreen(2560, 1600, 2).width_px, 1280);
     EXPECT_EQ(DesignScreen(2560, 1600, 2).height_px, 800);
     EXPECT_EQ(DesignScreen(2560, 1600, 1).width_px, 2560);
+}
+
+// --scale fit: the picture as large as the free area holds, whole scales at or above 1, the
+// exact fraction below; under half size the game is shown a screen it refuses.
+TEST(Scale, FitTakesTheLargestPictureTheFreeAreaHoldsAndRefusesUnderHalf) {
+    struct {
+        int area_w, area_h;  // device pixels, less the task bar and the title bar
+        double scale;
+        int width, height;
+        bool refused;
+    } cases[] = {
+        {1366, 768 - 30, 738.0 / 760, 1157, 738, false},  // a laptop, under its task bar
+        {1280, 800 - 30, 1, 1192, 760, false},            // a handheld: just over 1
+        {1280, 720 - 30, 690.0 / 760, 1082, 690, false},
+        {1920, 1080 - 30, 1, 1192, 760, false},
+        {2560, 1600 - 30, 2, 2384, 1520, false},
+        {8000, 6000, 4, 4768, 3040, false},  // never past 4
+        {700, 390, 390.0 / 760, 612, 390, false},
+        {640, 370, 370.0 / 760, 580, 370, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.area_w) + "x" + std::to_string(c.area_h));
+        const FitResult fit = FitToArea(c.area_w, c.area_h, 1192, 760);
+        EXPECT_NEAR(fit.scale, c.scale, 1e-9);
+        EXPECT_EQ(fit.width, c.width);
+        EXPECT_EQ(fit.height, c.height);
+        EXPECT_LE(fit.width, c.area_w);
+        EXPECT_LE(fit.height, c.area_h);
+        EXPECT_EQ(!Check_Resolution(ScreenForFit(fit, c.area_w, c.area_h + 30)), c.refused);
+    }
+    EXPECT_FALSE(FitToArea(0, 768, 1192, 760).playable);
+}
+
+// A fitted window below its design size: its size, and clicks mapped back to design pixels.
+TEST(Scale, AWindowFittedBelowItsDesignSizeMapsClicksBack) {
+    Platform p{PlatformConfig{}};
+    Design_frmMain(p.main);
+    Design_frmHelp(p.help);
+    QtHost host(p, WindowArt{}, 0.75, true);
+    FormWidget& w = host.main_widget();
+    EXPECT_EQ(w.size(), QSize(894, 570));
+    EXPECT_EQ(host.help_widget().size(), QSize(894, 570));  // the help window too
+    // "Keyboard Commands" stands at design (904, 728), 241 x 17 pixels.
+    EXPECT_EQ(w.ToDesign(QPointF(0.75 * 905, 0.75 * 729)), QPoint(905, 729));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(0.75 * 910, 0.75 * 733),
+                      w.mapToGlobal(QPointF(0.75 * 910, 0.75 * 733)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+    const auto in = host.TakeInput();
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->control, "Label1");
 }
 
 TEST(Scale, AGivenScreenMeetsTheDemosOwn) {
