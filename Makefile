@@ -8,7 +8,7 @@
 #   make monkey [EVENTS=N] [SEED=N]  random input in every mode, N events, under the sanitizers
 
 DEPS := cmake g++ make qt6-base-dev libsdl2-dev libasound2-dev pulseaudio pulseaudio-utils libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
-        desktop-file-utils appstream
+        desktop-file-utils appstream weston qt6-wayland
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LSAN := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=$(LSAN)

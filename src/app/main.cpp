@@ -206,7 +206,9 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
     }
     PlatformConfig cfg;
     cfg.program_folder = folder;
-    cfg.clock_origin_epoch_ms = demo && demo->header.origin ? *demo->header.origin : WallClockMs();
+    // A replay starts at its demo's date, or the demo format's default one, as it does headless.
+    cfg.clock_origin_epoch_ms =
+        demo ? demo->header.origin.value_or(kHeadlessOrigin) : WallClockMs();
     // The game sees the screen as its design does: the screen's device pixels divided by the
     // scale, so a 2560 x 1600 screen drawn at scale 2 is refused just as 1280 x 800 is.
     const QScreen* qscreen = QGuiApplication::primaryScreen();
