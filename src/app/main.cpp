@@ -24,6 +24,7 @@
 #include "app/qt_front.h"
 #include "app/renderer.h"
 #include "app/runner.h"
+#include "app/sdl_pad.h"
 #include "platform/files.h"
 #include "shell/frm_main.h"
 #include "shell/main_form.h"
@@ -278,8 +279,17 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
     p.sound.set_device(traced ? static_cast<AudioDevice*>(&*traced) : &audio);
     QtHost host(p, art, window_scale, o.fit);
     // The sound device is loaded and its output opened in the background once the player
-    // sees the game, so neither delays the first frame nor the first sound.
-    host.on_first_frame = [&audio] { audio.Prepare(); };
+    // sees the game, so neither delays the first frame nor the first sound; the pad is
+    // looked for then too.
+    SdlPad pad;
+    host.on_first_frame = [&audio, &pad, &host, &frm] {
+        audio.Prepare();
+        if (!pad.Start()) {
+            std::fprintf(stderr, "vorzakh: no gamepad support: %s\n", pad.error().c_str());
+            return;
+        }
+        host.AttachPad(&pad, [&frm] { return PadContextOf(frm); });
+    };
     HeadlessHost script;
     if (demo) {
         for (const auto& ev : demo->events) script.PushEvent(ev);

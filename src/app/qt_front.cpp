@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "app/options.h"
+#include "app/sdl_pad.h"
 #include "platform/text1252.h"
 
 namespace vz {
@@ -629,6 +630,47 @@ std::optional<Input> QtHost::TakeInput() {
     Input in = inputs_.front();
     inputs_.pop_front();
     return in;
+}
+
+void QtHost::AttachPad(SdlPad* pad, std::function<PadContext()> context) {
+    pad_ = pad;
+    pad_context_ = std::move(context);
+    QObject::connect(&pad_timer_, &QTimer::timeout, [this] { PollPad(); });
+    pad_timer_.start(1000);
+    PollPad();
+}
+
+void QtHost::PollPad() {
+    if (!pad_) return;
+    PadState state;
+    const bool there = pad_->Read(state);
+    // A frame at a time while a pad is there; a pad plugged in is found within a second.
+    const int period = there ? kFrameMs : 1000;
+    if (pad_timer_.interval() != period) pad_timer_.setInterval(period);
+    PadContext ctx = pad_context_ ? pad_context_() : PadContext{};
+    ctx.box_open = box_ != nullptr;
+    for (const PadAction& a : pad_map_.Update(state, wall_.elapsed(), ctx)) {
+        pad_used_ = true;
+        if (a.kind != PadAction::Kind::Key) {
+            if (!box_) continue;
+            const bool yes_no = box_->standardButtons() & QMessageBox::Yes;
+            box_->done(!yes_no                             ? QMessageBox::Ok
+                       : a.kind == PadAction::Kind::BoxYes ? QMessageBox::Yes
+                                                           : QMessageBox::No);
+            continue;
+        }
+        Input in;
+        in.form = help_ && help_->isActiveWindow() ? p_.help.name() : p_.main.name();
+        in.key_code = a.key_code;
+        in.ascii = a.ascii;
+        Post(in);
+    }
+    // Answers, subjects and save names are typed: a pad player is told the keyboard is needed.
+    const bool typing = dynamic_cast<const TextBox*>(p_.main.focus()) != nullptr;
+    if (pad_used_ && typing && !text_box_noted_)
+        main_->ShowNote(QStringLiteral("Type this with the keyboard:\na pad cannot type."),
+                        "lblSideMessage", 4000);
+    text_box_noted_ = typing;
 }
 
 void QtHost::Post(Input in) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/pad_map.h"
 #include "app/renderer.h"
 #include "platform/event_loop.h"
 #include "platform/platform.h"
@@ -22,6 +23,7 @@ class QMessageBox;
 namespace vz {
 
 class QtHost;
+class SdlPad;
 
 // The scale a screen's device pixel ratio asks for: whole device pixels for each design pixel
 // (1 to 4), so the pictures stay crisp.
@@ -150,6 +152,12 @@ class QtHost : public Host {
     std::optional<Input> TakeInput();
     // Called once, just after the main window's first whole frame is on the screen.
     std::function<void()> on_first_frame;
+    // A pad plays as the keyboard does (PadMapper): it is read every frame while one is
+    // there and once a second while none is. `context` tells what the game is doing.
+    void AttachPad(SdlPad* pad, std::function<PadContext()> context);
+    // One read of the pad and the keys (or box answers) it makes; the timer calls it.
+    void PollPad();
+    bool pad_in_use() const { return pad_used_; }
 
   private:
     Platform& p_;
@@ -173,6 +181,12 @@ class QtHost : public Host {
     bool box_just_closed_ = false;
     Host* script_ = nullptr;
     double speed_ = 1.0;
+    SdlPad* pad_ = nullptr;
+    std::function<PadContext()> pad_context_;
+    PadMapper pad_map_;
+    QTimer pad_timer_;
+    bool pad_used_ = false;        // a pad has pressed something this run
+    bool text_box_noted_ = false;  // the note for the text box now focused was shown
 
     NextEvent NextScripted(std::int64_t now, std::int64_t limit, bool idle);
     void ShowHeldMain();
