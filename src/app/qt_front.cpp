@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -365,6 +366,11 @@ void FormWidget::Sync() {
     front_requests_ = form_.front_requests();
     if (!held_ && (form_.visible() != isVisible() || (to_front && form_.visible()))) {
         // Shown, or shown again while it stands behind another window: to the front.
+        if (form_.visible() && !isVisible() && centre_over_) {
+            const QRect over = centre_over_->isFullScreen() ? centre_over_->screen()->geometry()
+                                                            : centre_over_->geometry();
+            move(over.center() - rect().center());
+        }
         setVisible(form_.visible());
         if (form_.visible()) {
             raise();
@@ -620,6 +626,9 @@ FormWidget& QtHost::help_widget() {
     if (!help_) {
         help_ = std::make_unique<FormWidget>(p_.help, *this, LoadHelpBackground(program_folder_),
                                              scale_, fit_);
+        // Tied to the game's window: it stands over it, never behind, and goes with it.
+        help_->setParent(main_.get(), help_->windowFlags() | Qt::Window);
+        help_->set_centre_over(main_.get());
         if (!icon_.isNull()) help_->setWindowIcon(icon_);
     }
     return *help_;

@@ -47,6 +47,8 @@ class FormWidget : public QWidget {
     void set_hand_cursor(const QImage& picture, QPoint hot_spot);
     // F11: fullscreen at the largest scale that fits, and back.
     void ToggleFullScreen();
+    // Each time it is shown, the window stands centred over `w` (the help over the game).
+    void set_centre_over(QWidget* w) { centre_over_ = w; }
     // A held window stays off the screen whatever its form says, until let go.
     void set_held(bool held) { held_ = held; }
     bool held() const { return held_; }
@@ -109,6 +111,7 @@ class FormWidget : public QWidget {
     bool first_frame_reported_ = false;
     const uchar* populated_ = nullptr;  // the window buffer whose pages were handed over whole
     bool held_ = false;
+    QWidget* centre_over_ = nullptr;
     QString note_;
     const Control* note_over_ = nullptr;
     QRect note_rect_;  // design pixels

@@ -38,6 +38,10 @@ FrmMain::FrmMain(Platform& platform) : p_(platform) {
         frm.Get(box).KeyDown = [this](std::int16_t& k, std::int16_t) { ModeBox_KeyDown(k); };
     frm.Get("picMap").Click = [this] { picMap_Click(); };
     p_.help.Get("cmdClose").Click = [this] { cmdClose_Click(); };
+    // Its one button has the keys, as a dialog's would: Enter and Space press it, Esc too.
+    p_.help.Get("cmdClose").KeyDown = [this](std::int16_t& KeyCode, std::int16_t) {
+        if (KeyCode == 27) cmdClose_Click();
+    };
     Wire_SaveLoad();
     // The pictures the window carries with it: the hand pointer and the wand's three bolts.
     auto load = [this](ImageBox& img, const std::string& file) {
@@ -230,6 +234,7 @@ void FrmMain::Form_Unload() {
 void FrmMain::Label1_Click() {
     // The help window is modeless: showing it again only brings it back to the front.
     p_.help.Show();
+    p_.help.SetFocus(p_.help.Get("cmdClose"));
 }
 
 void FrmMain::cmdClose_Click() {

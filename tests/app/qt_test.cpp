@@ -369,6 +369,23 @@ TEST_F(WindowAtScale2, KeyboardCommandsBringsTheOpenHelpWindowToTheFront) {
     EXPECT_EQ(active(), &host_.help_widget());
 }
 
+// The help window belongs to the game's window: a window of its own, tied to it, and shown
+// centred over it.
+TEST_F(WindowAtScale2, TheHelpWindowIsTiedToTheGamesWindowAndCentredOverIt) {
+    FormWidget& main = host_.main_widget();
+    main.move(40, 30);
+    FormWidget& help = host_.help_widget();
+    EXPECT_EQ(help.parentWidget(), &main);
+    EXPECT_TRUE(help.isWindow());
+    p_.help.Show();
+    host_.Present();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(help.isVisible());
+    // Within the width of a window frame, which the window system adds once it is shown.
+    EXPECT_LE((help.geometry().center() - main.geometry().center()).manhattanLength(), 8)
+        << help.geometry().center().x() << "," << help.geometry().center().y();
+}
+
 // The game's hourglass (a save being written) is the application's pointer, over every
 // window, until the game is done.
 TEST_F(WindowAtScale2, TheHourglassCoversTheWindowsWhileTheGameIsBusy) {

@@ -134,6 +134,19 @@ TEST_F(PlayTest, EveryCellAStepEndsOnIsOneASaveMayHoldTheHeroOn) {
         EXPECT_EQ(Kest_Camera::Can_Stand_On(code), code == 3 || entered.count(code) > 0) << code;
 }
 
+// The help window closes with Esc, Enter and Space as with its button; other keys leave it.
+TEST_F(PlayTest, TheHelpWindowClosesWithItsButtonsKeys) {
+    Form& help = run.p().help;
+    for (const std::int16_t key : {kEsc, kEnter, std::int16_t{32}}) {
+        frm().DeliverClick(frm().Get("Label1"));
+        ASSERT_TRUE(help.visible());
+        help.DeliverKey('M', 0, 'm');
+        EXPECT_TRUE(help.visible()) << key;
+        help.DeliverKey(key, 0, key);
+        EXPECT_FALSE(help.visible()) << key;
+    }
+}
+
 TEST_F(PlayTest, ChestsVialsVeinsAndPadsPayAndCharge) {
     Put(28);
     Press(kRight);
