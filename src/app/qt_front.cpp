@@ -212,6 +212,18 @@ int ReplaySpeedKey(const Input& in) {
     }
 }
 
+QIcon WindowIcon(const QImage& picture) {
+    QIcon icon;
+    for (const int size : kIconSizes) {
+        // Whole multiples stay crisp; the sizes between are smoothed.
+        const bool whole = size % picture.width() == 0 && size % picture.height() == 0;
+        icon.addPixmap(QPixmap::fromImage(
+            picture.scaled(size, size, Qt::IgnoreAspectRatio,
+                           whole ? Qt::FastTransformation : Qt::SmoothTransformation)));
+    }
+    return icon;
+}
+
 QString ReplaySpeedText(double speed) {
     return QStringLiteral("Replay speed: %1x").arg(speed, 0, 'g', 6);
 }
@@ -591,7 +603,7 @@ QtHost::QtHost(Platform& platform, const WindowArt& art, double scale, bool fit)
     : p_(platform), program_folder_(art.program_folder), scale_(scale), fit_(fit) {
     main_ = std::make_unique<FormWidget>(p_.main, *this, art.main_background, scale, fit);
     if (!art.window_icon.isNull()) {
-        icon_ = QIcon(QPixmap::fromImage(art.window_icon));
+        icon_ = WindowIcon(art.window_icon);
         main_->setWindowIcon(icon_);
     }
     if (!art.hand_cursor.isNull()) main_->set_hand_cursor(art.hand_cursor, QPoint(11, 1));

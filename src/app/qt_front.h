@@ -32,6 +32,11 @@ int DefaultScale(double device_pixel_ratio);
 // pixels of a screen with that device pixel ratio); at least 1.
 int FitScale(QSize area, double device_pixel_ratio, QSize design);
 
+// The sizes of the desktop's icon set (hicolor), each of which the window icon carries.
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+// The window icon at every one of those sizes, drawn from the game's own picture.
+QIcon WindowIcon(const QImage& picture);
+
 // One game window on screen: paints its form and turns Qt's keys and clicks into inputs.
 // The form's design pixels are drawn `scale` device pixels wide (pictures by nearest
 // neighbour, text at the screen's resolution; a scale below 1, which only `fit` chooses,

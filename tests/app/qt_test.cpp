@@ -369,6 +369,20 @@ TEST_F(WindowAtScale2, KeyboardCommandsBringsTheOpenHelpWindowToTheFront) {
     EXPECT_EQ(active(), &host_.help_widget());
 }
 
+// Task bars and switchers pick the size they show: the icon has each of the desktop's.
+TEST(WindowIconSet, CarriesEverySizeOfTheDesktopsIconSet) {
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setPixel(0, 0, qRgb(0, 0, 255));
+    const QIcon icon = WindowIcon(picture);
+    const QList<QSize> sizes = icon.availableSizes();
+    for (const int size : kIconSizes) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    // Eight times over, each of the picture's pixels is an 8 x 8 block.
+    const QImage big = icon.pixmap(QSize(256, 256)).toImage();
+    EXPECT_EQ(big.pixel(7, 7), qRgb(0, 0, 255));
+    EXPECT_EQ(big.pixel(8, 8), qRgb(255, 0, 0));
+}
+
 // The help window belongs to the game's window: a window of its own, tied to it, and shown
 // centred over it.
 TEST_F(WindowAtScale2, TheHelpWindowIsTiedToTheGamesWindowAndCentredOverIt) {
