@@ -70,6 +70,26 @@ class TracedAudioDevice : public AudioDevice {
     std::FILE* out_ = nullptr;
 };
 
+// F8's switch: passes every order on to `next` while on; while off, nothing plays (what
+// plays is stopped as it is switched off). The game asks for its sounds either way.
+class MuteSwitch : public AudioDevice {
+  public:
+    explicit MuteSwitch(AudioDevice& next) : next_(next) {}
+    void Play(const std::string& native_path, bool loop) override {
+        if (on_) next_.Play(native_path, loop);
+    }
+    void Stop() override { next_.Stop(); }
+    void set_on(bool on) {
+        if (on_ && !on) next_.Stop();
+        on_ = on;
+    }
+    bool on() const { return on_; }
+
+  private:
+    AudioDevice& next_;
+    bool on_ = true;
+};
+
 // The entry point the module exports.
 using MakeAudioDeviceFn = AudioDevice* (*)();
 inline constexpr const char* kMakeAudioDevice = "vz_make_audio_device";

@@ -25,6 +25,7 @@
 #include "app/renderer.h"
 #include "app/runner.h"
 #include "app/sdl_pad.h"
+#include "app/settings.h"
 #include "platform/files.h"
 #include "shell/frm_main.h"
 #include "shell/main_form.h"
@@ -188,7 +189,7 @@ int RunHeadless(const Options& o, const ProgramLayout& layout, int argc, char** 
     return status;
 }
 
-int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** argv) {
+int RunWindow(const Options& command_line, const ProgramLayout& layout, int argc, char** argv) {
     const std::string& folder = layout.program_folder;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("QT_QPA_PLATFORM")) {
@@ -199,6 +200,26 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
     QApplication app(argc, argv);
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName("net.vorzakh.Ascent");
+    // The player's settings, under whatever this command line gives.
+    const std::string settings_path = SettingsPath();
+    std::vector<std::string> settings_warnings;
+    Settings settings = LoadSettings(settings_path, &settings_warnings);
+    for (const auto& w : settings_warnings) std::fprintf(stderr, "vorzakh: %s\n", w.c_str());
+    auto store_settings = [&settings, &settings_path] {
+        std::string why;
+        if (!StoreSettings(settings_path, settings, &why))
+            std::fprintf(stderr, "vorzakh: the settings were not kept: %s\n", why.c_str());
+    };
+    if (command_line.save_settings) {
+        settings.scale = command_line.scale;
+        settings.fit = command_line.fit;
+        store_settings();
+    }
+    Options o = command_line;
+    if (!command_line.scale_given) {
+        o.scale = settings.scale;
+        o.fit = settings.fit;
+    }
     const WindowArt art = LoadWindowArt(folder);
     std::optional<Demo> demo;
     if (!o.play.empty()) {
@@ -276,8 +297,22 @@ int RunWindow(const Options& o, const ProgramLayout& layout, int argc, char** ar
     std::optional<TracedAudioDevice> traced;
     if (const char* trace = std::getenv("VZ_SOUND_TRACE"); trace && *trace)
         traced.emplace(audio, trace);
-    p.sound.set_device(traced ? static_cast<AudioDevice*>(&*traced) : &audio);
+    MuteSwitch sound(traced ? static_cast<AudioDevice&>(*traced) : audio);
+    sound.set_on(settings.sound);
+    p.sound.set_device(&sound);
     QtHost host(p, art, window_scale, o.fit);
+    host.set_sound_on(settings.sound);
+    host.set_pad_keys(settings.pad);
+    host.main_widget().set_start_fullscreen(settings.fullscreen);
+    host.on_sound_changed = [&](bool on) {
+        sound.set_on(on);
+        settings.sound = on;
+        store_settings();
+    };
+    host.on_fullscreen_changed = [&](bool fullscreen) {
+        settings.fullscreen = fullscreen;
+        store_settings();
+    };
     // The sound device is loaded and its output opened in the background once the player
     // sees the game, so neither delays the first frame nor the first sound; the pad is
     // looked for then too.

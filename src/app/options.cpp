@@ -109,6 +109,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.screen_given = true;
         } else if (a == "--scale") {
             std::string v;
+            o.scale_given = true;
             if (value(v) && v == "fit") {
                 o.fit = true;
                 o.scale = 0;
@@ -118,6 +119,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return fail("--scale needs a whole number from 1 to 4, or fit (small screens)");
             o.scale = v[0] - '0';
             o.fit = false;
+        } else if (a == "--save-settings") {
+            o.save_settings = true;
         } else if (a == "--program-folder") {
             if (!value(o.program_folder) || o.program_folder.empty())
                 return fail("--program-folder needs a folder");
@@ -147,6 +150,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.game_args.push_back(a);
         }
     }
+    if (o.save_settings && !o.scale_given)
+        return fail("--save-settings needs --scale: it keeps the scale for the runs after");
     if (!o.play.empty() && !o.warp.empty())
         return fail("--warp cannot be given with --play: the demo says where it starts");
     // Only a replay is watched at another pace: a game the player plays keeps the pace its foes

@@ -16,6 +16,8 @@ struct Options {
     bool screen_given = false;
     int scale = 0;               // device pixels for each design pixel, 1-4; 0: from the screen
     bool fit = false;            // --scale fit: as large as the screen's free area holds
+    bool scale_given = false;    // --scale was on the command line (it wins over the settings)
+    bool save_settings = false;  // --save-settings: keep this run's --scale in the settings
     std::string program_folder;  // empty: the folder of the executable
     std::string screenshot;
     std::string state_out;

@@ -93,7 +93,13 @@ std::vector<PadAction> PadMapper::Update(const PadState& down, std::int64_t now_
                                          const PadContext& ctx) {
     std::vector<PadAction> out;
     auto add = [&](PadControl c) {
-        const PadAction a = Meaning(c, ctx);
+        PadAction a = Meaning(c, ctx);
+        const auto& chosen = chosen_[static_cast<std::size_t>(c)];
+        const bool fixed = ctx.box_open ||
+                           (ctx.colour_choice &&
+                            (c == PadControl::X || c == PadControl::Y || c == PadControl::B)) ||
+                           (ctx.hero_dead && c == PadControl::Back);
+        if (chosen && !fixed) a = *chosen;
         if (a.kind != PadAction::Kind::Key || a.key_code != 0) out.push_back(a);
     };
     for (std::size_t i = 0; i < kPadControls; ++i) {

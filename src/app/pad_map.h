@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vz {
@@ -60,8 +61,13 @@ class PadMapper {
     std::vector<PadAction> Update(const PadState& down, std::int64_t now_ms, const PadContext& ctx);
     // The key a control stands for in `ctx` (Kind::Key with code 0: none).
     static PadAction Meaning(PadControl c, const PadContext& ctx);
+    // The player's own key for a control in play (the settings' pad map). A box's answers,
+    // the colours of a button panel and F1 for a dead hero stay as they are, so no choice
+    // can leave a pad player stuck.
+    void set_play_key(PadControl c, PadAction key) { chosen_[static_cast<std::size_t>(c)] = key; }
 
   private:
+    std::array<std::optional<PadAction>, kPadControls> chosen_{};
     PadState was_{};
     int held_direction_ = -1;  // the control index of the direction repeating, or -1
     std::int64_t next_repeat_ms_ = 0;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/demo.h"
 #include "app/options.h"
 #include "app/sdl_pad.h"
 #include "platform/text1252.h"
@@ -378,6 +379,10 @@ void FormWidget::Sync() {
     front_requests_ = form_.front_requests();
     if (!held_ && (form_.visible() != isVisible() || (to_front && form_.visible()))) {
         // Shown, or shown again while it stands behind another window: to the front.
+        if (form_.visible() && !isVisible() && start_fullscreen_) {
+            start_fullscreen_ = false;
+            ToggleFullScreen();
+        }
         if (form_.visible() && !isVisible() && centre_over_) {
             const QRect over = centre_over_->isFullScreen() ? centre_over_->screen()->geometry()
                                                             : centre_over_->geometry();
@@ -489,6 +494,11 @@ void FormWidget::PaintNote(QPainter& p) {
 void FormWidget::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F11 && &form_ == &host_.main_widget().form()) {
         ToggleFullScreen();  // the window's own key: the game never sees it
+        if (host_.on_fullscreen_changed) host_.on_fullscreen_changed(isFullScreen());
+        return;
+    }
+    if (e->key() == Qt::Key_F8) {
+        host_.ToggleSound();  // the window's own key too
         return;
     }
     const int vk = VirtualKey(e->key(), e->modifiers());
@@ -692,6 +702,20 @@ void QtHost::PollPad() {
         main_->ShowNote(QStringLiteral("Type this with the keyboard:\na pad cannot type."),
                         "lblSideMessage", 4000);
     text_box_noted_ = typing;
+}
+
+void QtHost::set_pad_keys(const std::array<std::string, kPadControls>& names) {
+    for (std::size_t i = 0; i < kPadControls; ++i)
+        if (const auto key = names[i].empty() ? std::nullopt : NamedKey(names[i], false))
+            pad_map_.set_play_key(static_cast<PadControl>(i),
+                                  {PadAction::Kind::Key, key->key_code, key->ascii});
+}
+
+void QtHost::ToggleSound() {
+    sound_on_ = !sound_on_;
+    if (on_sound_changed) on_sound_changed(sound_on_);
+    main_->ShowNote(sound_on_ ? QStringLiteral("Sound on (F8)") : QStringLiteral("Sound off (F8)"),
+                    "lblSideMessage", 2000);
 }
 
 void QtHost::Post(Input in) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -52,6 +53,8 @@ class FormWidget : public QWidget {
     void set_hand_cursor(const QImage& picture, QPoint hot_spot);
     // F11: fullscreen at the largest scale that fits, and back.
     void ToggleFullScreen();
+    // The first time it is shown, the window comes fullscreen (as the player left it).
+    void set_start_fullscreen(bool on) { start_fullscreen_ = on; }
     // Each time it is shown, the window stands centred over `w` (the help over the game).
     void set_centre_over(QWidget* w) { centre_over_ = w; }
     // A held window stays off the screen whatever its form says, until let go.
@@ -117,6 +120,7 @@ class FormWidget : public QWidget {
     const uchar* populated_ = nullptr;  // the window buffer whose pages were handed over whole
     bool held_ = false;
     QWidget* centre_over_ = nullptr;
+    bool start_fullscreen_ = false;
     QString note_;
     const Control* note_over_ = nullptr;
     QRect note_rect_;  // design pixels
@@ -166,6 +170,16 @@ class QtHost : public Host {
     // One read of the pad and the keys (or box answers) it makes; the timer calls it.
     void PollPad();
     bool pad_in_use() const { return pad_used_; }
+    // The player's own pad keys in play, by key name per control ("" keeps the control's own).
+    void set_pad_keys(const std::array<std::string, kPadControls>& names);
+
+    // F8, the window's own key: sound off and on. The game never sees it.
+    void ToggleSound();
+    void set_sound_on(bool on) { sound_on_ = on; }
+    bool sound_on() const { return sound_on_; }
+    // What the player changed of the window, for the settings file.
+    std::function<void(bool on)> on_sound_changed;
+    std::function<void(bool fullscreen)> on_fullscreen_changed;
 
   private:
     Platform& p_;
@@ -195,6 +209,7 @@ class QtHost : public Host {
     QTimer pad_timer_;
     bool pad_used_ = false;        // a pad has pressed something this run
     bool text_box_noted_ = false;  // the note for the text box now focused was shown
+    bool sound_on_ = true;
 
     NextEvent NextScripted(std::int64_t now, std::int64_t limit, bool idle);
     void ShowHeldMain();

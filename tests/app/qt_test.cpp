@@ -705,6 +705,31 @@ TEST_F(ProgramRun, AWindowReplayAtEightTimesTheSpeedEndsAsTheHeadlessOne) {
     p.main.Unload();
 }
 
+// The settings file of a window run: --save-settings keeps the scale; a damaged file is
+// said once and the game starts all the same.
+TEST_F(ProgramRun, TheWindowKeepsItsSettingsAndADamagedFileNeverStopsIt) {
+    std::ofstream(dir_ / "quit.demo") << "vorzakh-demo 1\nargs /nointro\nkey Esc\nanswer Yes\n";
+    const std::string config = dir_ / "config";
+    auto window = [&](const std::string& args) {
+        const std::string cmd = "XDG_CONFIG_HOME=" + config + " QT_QPA_PLATFORM=offscreen " +
+                                VZ_PROGRAM + " --program-folder " + dir_.path() + " --play " +
+                                (dir_ / "quit.demo") + " --screen 1280x1024 " + args + " 2>" +
+                                (dir_ / "stderr.txt");
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    const std::string file = config + "/vorzakh/vorzakh.conf";
+    ASSERT_EQ(window("--scale 2 --save-settings"), 0) << ReadAll(dir_ / "stderr.txt");
+    EXPECT_NE(ReadAll(file).find("scale = 2\n"), std::string::npos) << ReadAll(file);
+    std::ofstream(file) << "scale = huge\nsound = off\n";
+    ASSERT_EQ(window(""), 0);
+    const std::string err = ReadAll(dir_ / "stderr.txt");
+    EXPECT_NE(err.find("line 1: scale is auto, 1 to 4, or fit"), std::string::npos) << err;
+    EXPECT_EQ(err.find("line 2"), std::string::npos) << err;
+    EXPECT_EQ(err.find("line 1", err.find("line 1") + 1), std::string::npos) << "said once";
+    EXPECT_EQ(Run("--save-settings"), 64);  // without a scale to keep
+}
+
 TEST_F(ProgramRun, BadCommandLinesAreRefused) {
     EXPECT_EQ(Run("--screen nonsense"), 64);
     EXPECT_NE(ReadAll(dir_ / "stderr.txt").find("--screen"), std::string::npos);
