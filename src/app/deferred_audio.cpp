@@ -4,6 +4,20 @@
 #include <time.h>
 
 namespace vz {
+namespace {
+
+// The maker a module exports, from the first of `paths` that loads; the module stays loaded
+// to the end (its threads may outlive what it made a moment).
+void* ModuleMaker(const std::vector<std::string>& paths, const char* symbol) {
+    for (const std::string& path : paths) {
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) continue;
+        if (void* make = ::dlsym(module, symbol)) return make;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 DeferredAudioDevice::DeferredAudioDevice(std::vector<std::string> module_paths)
     : paths_(std::move(module_paths)) {}
@@ -26,14 +40,9 @@ void DeferredAudioDevice::Prepare() {
 void DeferredAudioDevice::Load() {
     std::unique_ptr<AudioDevice> device;
     if (make_) device = make_();
-    for (const std::string& path : paths_) {
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) continue;
-        if (auto make = reinterpret_cast<MakeAudioDeviceFn>(::dlsym(module, kMakeAudioDevice))) {
+    if (!device)
+        if (auto make = reinterpret_cast<MakeAudioDeviceFn>(ModuleMaker(paths_, kMakeAudioDevice)))
             device.reset(make());
-            break;
-        }
-    }
     std::lock_guard lock(m_);
     device_ = std::move(device);
     finished_ = true;
@@ -107,6 +116,47 @@ void TracedAudioDevice::Play(const std::string& native_path, bool loop) {
 void TracedAudioDevice::Stop() {
     Line("stop", "");
     next_.Stop();
+}
+
+DeferredPad::DeferredPad(std::vector<std::string> module_paths) : paths_(std::move(module_paths)) {}
+
+DeferredPad::~DeferredPad() {
+    if (loader_.joinable()) loader_.join();
+}
+
+void DeferredPad::Prepare() {
+    std::lock_guard lock(m_);
+    if (loader_.joinable() || finished_) return;
+    loader_ = std::thread([this] {
+        std::unique_ptr<PadReader> reader;
+        std::string why = "the pad module is missing";
+        if (auto make = reinterpret_cast<MakePadReaderFn>(ModuleMaker(paths_, kMakePadReader))) {
+            reader.reset(make());
+            if (!reader->Start()) {
+                why = reader->error();
+                reader.reset();
+            }
+        }
+        std::lock_guard done(m_);
+        reader_ = std::move(reader);
+        if (!reader_) error_ = why;
+        finished_ = true;
+    });
+}
+
+bool DeferredPad::ready() const {
+    std::lock_guard lock(m_);
+    return finished_;
+}
+
+std::unique_ptr<PadReader> DeferredPad::Take() {
+    std::lock_guard lock(m_);
+    return std::move(reader_);
+}
+
+std::string DeferredPad::error() const {
+    std::lock_guard lock(m_);
+    return error_;
 }
 
 }  // namespace vz

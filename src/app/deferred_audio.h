@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/pad_map.h"
 #include "platform/audio.h"
 
 namespace vz {
@@ -52,6 +53,29 @@ class DeferredAudioDevice : public AudioDevice {
     bool finished_ = false;
     std::optional<Request> pending_;  // the last order given while the module was loading
     std::unique_ptr<AudioDevice> device_;
+};
+
+// The pad reader, loaded from its own module and started on a thread of its own once asked
+// (after the first frame), so neither SDL nor its look for pads delays the game. The window
+// takes the reader over once it is ready.
+class DeferredPad {
+  public:
+    explicit DeferredPad(std::vector<std::string> module_paths);
+    ~DeferredPad();
+    void Prepare();
+    bool ready() const;
+    // The started reader once ready (null without a module, or when it could not start, and
+    // then error() says why); null before, and after it was taken.
+    std::unique_ptr<PadReader> Take();
+    std::string error() const;
+
+  private:
+    std::vector<std::string> paths_;
+    mutable std::mutex m_;
+    std::thread loader_;
+    bool finished_ = false;
+    std::unique_ptr<PadReader> reader_;
+    std::string error_;
 };
 
 // Passes every order on to `next` and writes it to a file with the time it was given

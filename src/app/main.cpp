@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,6 @@
 #include "app/qt_front.h"
 #include "app/renderer.h"
 #include "app/runner.h"
-#include "app/sdl_pad.h"
 #include "app/settings.h"
 #include "platform/files.h"
 #include "shell/frm_main.h"
@@ -297,6 +297,11 @@ int RunWindow(const Options& command_line, const ProgramLayout& layout, int argc
     std::optional<TracedAudioDevice> traced;
     if (const char* trace = std::getenv("VZ_SOUND_TRACE"); trace && *trace)
         traced.emplace(audio, trace);
+    // The pad's module is looked for once the first frame is out; the reader outlives the
+    // window that reads it.
+    DeferredPad pad_loader(
+        {exe + "/vorzakh-pad.so", exe + "/" VZ_SOUND_FROM_BIN "/vorzakh-pad.so"});
+    std::unique_ptr<PadReader> pad;
     MuteSwitch sound(traced ? static_cast<AudioDevice&>(*traced) : audio);
     sound.set_on(settings.sound);
     p.sound.set_device(&sound);
@@ -316,14 +321,20 @@ int RunWindow(const Options& command_line, const ProgramLayout& layout, int argc
     // The sound device is loaded and its output opened in the background once the player
     // sees the game, so neither delays the first frame nor the first sound; the pad is
     // looked for then too.
-    SdlPad pad;
-    host.on_first_frame = [&audio, &pad, &host, &frm] {
+    QTimer pad_wait;
+    QObject::connect(&pad_wait, &QTimer::timeout, [&] {
+        if (!pad_loader.ready()) return;
+        pad_wait.stop();
+        pad = pad_loader.Take();
+        if (pad)
+            host.AttachPad(pad.get(), [&frm] { return PadContextOf(frm); });
+        else
+            std::fprintf(stderr, "vorzakh: no gamepad support: %s\n", pad_loader.error().c_str());
+    });
+    host.on_first_frame = [&audio, &pad_loader, &pad_wait] {
         audio.Prepare();
-        if (!pad.Start()) {
-            std::fprintf(stderr, "vorzakh: no gamepad support: %s\n", pad.error().c_str());
-            return;
-        }
-        host.AttachPad(&pad, [&frm] { return PadContextOf(frm); });
+        pad_loader.Prepare();
+        pad_wait.start(100);
     };
     HeadlessHost script;
     if (demo) {

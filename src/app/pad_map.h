@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vz {
@@ -39,6 +40,23 @@ struct PadContext {
     bool colour_choice = false;  // a button panel waits for a colour
     bool hero_dead = false;
 };
+
+// A pad, read when asked: SdlPad, in a module of its own (loaded once the first frame is out,
+// so a game played without a pad carries none of SDL's controller code).
+class PadReader {
+  public:
+    virtual ~PadReader() = default;
+    // Starts looking for pads; false (and why in error()) when it cannot.
+    virtual bool Start() = 0;
+    // Looks for a pad when none is open, lets a pulled one go, and reads the open one.
+    // False when no pad is there.
+    virtual bool Read(PadState& state) = 0;
+    virtual bool connected() const = 0;
+    virtual std::string error() const = 0;
+};
+// The entry point the pad module exports.
+using MakePadReaderFn = PadReader* (*)();
+inline constexpr const char* kMakePadReader = "vz_make_pad_reader";
 
 // The context of the game in `frm` as it stands.
 PadContext PadContextOf(const FrmMain& frm);

@@ -23,7 +23,6 @@
 
 #include "app/demo.h"
 #include "app/options.h"
-#include "app/sdl_pad.h"
 #include "platform/text1252.h"
 
 namespace vz {
@@ -663,7 +662,7 @@ std::optional<Input> QtHost::TakeInput() {
     return in;
 }
 
-void QtHost::AttachPad(SdlPad* pad, std::function<PadContext()> context) {
+void QtHost::AttachPad(PadReader* pad, std::function<PadContext()> context) {
     pad_ = pad;
     pad_context_ = std::move(context);
     QObject::connect(&pad_timer_, &QTimer::timeout, [this] { PollPad(); });

@@ -24,7 +24,6 @@ class QMessageBox;
 namespace vz {
 
 class QtHost;
-class SdlPad;
 
 // The scale a screen's device pixel ratio asks for: whole device pixels for each design pixel
 // (1 to 4), so the pictures stay crisp.
@@ -166,7 +165,7 @@ class QtHost : public Host {
     std::function<void()> on_first_frame;
     // A pad plays as the keyboard does (PadMapper): it is read every frame while one is
     // there and once a second while none is. `context` tells what the game is doing.
-    void AttachPad(SdlPad* pad, std::function<PadContext()> context);
+    void AttachPad(PadReader* pad, std::function<PadContext()> context);
     // One read of the pad and the keys (or box answers) it makes; the timer calls it.
     void PollPad();
     bool pad_in_use() const { return pad_used_; }
@@ -203,7 +202,7 @@ class QtHost : public Host {
     bool box_just_closed_ = false;
     Host* script_ = nullptr;
     double speed_ = 1.0;
-    SdlPad* pad_ = nullptr;
+    PadReader* pad_ = nullptr;
     std::function<PadContext()> pad_context_;
     PadMapper pad_map_;
     QTimer pad_timer_;

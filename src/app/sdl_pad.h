@@ -12,21 +12,18 @@ namespace vz {
 // The first game controller SDL knows (by its database of pad mappings), read when asked.
 // Pads may come and go at any time. Only SDL's controller part is started and stopped here:
 // the sound device uses SDL's audio on a thread of its own, which SDL_Quit would end.
-class SdlPad {
+class SdlPad : public PadReader {
   public:
     SdlPad() = default;
-    ~SdlPad();
+    ~SdlPad() override;
     SdlPad(const SdlPad&) = delete;
     SdlPad& operator=(const SdlPad&) = delete;
 
-    // Starts SDL's controller support; false (and why in error()) when it cannot.
-    bool Start();
-    // Looks for a pad when none is open, lets a pulled one go, and reads the open one.
-    // False when no pad is there.
-    bool Read(PadState& state);
-    bool connected() const { return pad_ != nullptr; }
+    bool Start() override;
+    bool Read(PadState& state) override;
+    bool connected() const override { return pad_ != nullptr; }
+    std::string error() const override { return error_; }
     const std::string& name() const { return name_; }
-    const std::string& error() const { return error_; }
 
   private:
     bool started_ = false;

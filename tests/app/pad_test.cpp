@@ -7,7 +7,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 
+#include "app/deferred_audio.h"
+#include "app/demo.h"
 #include "app/pad_map.h"
 #include "app/qt_front.h"
 #include "app/sdl_pad.h"
@@ -75,6 +81,39 @@ TEST(PadMap, EachControlStandsForItsKeyInEachMoment) {
         if (c.key >= 'A' && c.key <= 'Z') {
             EXPECT_EQ(a.ascii, c.key - 'A' + 'a');
         }
+    }
+}
+
+// The walkthrough wins the game: each key it presses, other than typed text, is a pad
+// button in some moment of the game, or reached through one (the quick load and the reload
+// through the save/load dialog, whose list the d-pad walks and A loads). A key the
+// walkthrough comes to need without a way here fails this test.
+TEST(PadMap, EveryKeyOfTheWalkthroughHasAPadWay) {
+    std::ifstream in(VZ_WALKTHROUGH "/full.demo");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto demo = ParseDemo(text.str(), &error);
+    ASSERT_TRUE(demo) << error;
+    // What no single button presses, and the pad's way to it.
+    const std::map<std::int16_t, const char*> through = {
+        {117, "Start (F3), the d-pad to the quick save, A"},  // F6
+        {113, "Start (F3), the d-pad to the save, A"},        // F2
+        {32, "A: Enter, which the game takes as any key"},    // Space
+    };
+    const PadContext moments[] = {{}, {false, true, false}, {false, false, true}};
+    std::set<std::int16_t> keys;
+    for (const auto& ev : demo->events)
+        if (ev.kind == DemoEvent::Kind::Input && ev.input.kind == Input::Kind::Key && !ev.type)
+            keys.insert(ev.input.key_code);
+    ASSERT_GT(keys.size(), 10u);
+    for (const std::int16_t key : keys) {
+        bool pressed = false;
+        for (std::size_t c = 0; c < kPadControls; ++c)
+            for (const PadContext& ctx : moments)
+                pressed =
+                    pressed || PadMapper::Meaning(static_cast<PadControl>(c), ctx).key_code == key;
+        EXPECT_TRUE(pressed || through.count(key)) << "key " << key << " has no pad way";
     }
 }
 
@@ -192,19 +231,61 @@ TEST_F(VirtualPad, ThePadsPressesBecomeTheWindowsKeysAndBoxAnswers) {
     Button(SDL_CONTROLLER_BUTTON_X, false);
     host.PollPad();
     EXPECT_TRUE(host.pad_in_use());
-    // A question box: A answers Yes, as the box's own button would.
-    BoxRecord rec;
-    rec.title = "Confirm Quit";
-    rec.buttons = BoxButtons::YesNo;
-    host.BoxOpened(rec);
-    Button(SDL_CONTROLLER_BUTTON_A, true);
-    host.PollPad();
-    QCoreApplication::processEvents();
-    const auto answer = host.TakeInput();
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->kind, Input::Kind::Answer);
-    EXPECT_EQ(answer->answer, BoxAnswer::Yes);
-    host.BoxClosed(rec);
+    // A question box: A answers Yes and B No, as the box's own buttons would.
+    for (const auto& [button, said] : {std::pair{SDL_CONTROLLER_BUTTON_A, BoxAnswer::Yes},
+                                       std::pair{SDL_CONTROLLER_BUTTON_B, BoxAnswer::No}}) {
+        BoxRecord rec;
+        rec.title = "Confirm Quit";
+        rec.buttons = BoxButtons::YesNo;
+        host.BoxOpened(rec);
+        Button(button, true);
+        host.PollPad();
+        Button(button, false);
+        host.PollPad();
+        QCoreApplication::processEvents();
+        const auto answer = host.TakeInput();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->kind, Input::Kind::Answer);
+        EXPECT_EQ(answer->answer, said);
+        host.BoxClosed(rec);
+    }
+}
+
+// A second pad plugged in while the first is there takes over when the first is pulled.
+TEST_F(VirtualPad, APadPluggedInIsFoundAndAPulledOneGivesWayToTheNext) {
+    Read();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "second pad";
+    const int second = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(second, 0) << SDL_GetError();
+    SDL_Joystick* other = SDL_JoystickOpen(second);
+    SDL_JoystickSetVirtualButton(other, SDL_CONTROLLER_BUTTON_Y, 1);
+    EXPECT_EQ(Read(), PadState{});  // the first pad is still the one read
+    SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    SDL_JoystickDetachVirtual(index);
+    index = -1;
+    PadState s{};
+    reader.Read(s);  // the first is let go
+    EXPECT_EQ(Read(), Pressed({PadControl::Y}));
+    SDL_JoystickClose(other);
+    SDL_JoystickDetachVirtual(0);  // the second, now the only one
+}
+
+// The pad module, loaded as the window loads it: a started reader, or the reason why not.
+TEST(PadModule, LoadsOffTheWindowsThreadAndSaysWhyWhenMissing) {
+    for (const bool there : {true, false}) {
+        DeferredPad loader({there ? VZ_PAD_MODULE : "/nonexistent/vorzakh-pad.so"});
+        loader.Prepare();
+        while (!loader.ready()) SDL_Delay(5);
+        const auto reader = loader.Take();
+        EXPECT_EQ(reader != nullptr, there);
+        EXPECT_EQ(loader.error().empty(), there) << loader.error();
+    }
 }
 
 }  // namespace
