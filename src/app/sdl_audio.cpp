@@ -2,6 +2,7 @@
 #include "app/sdl_audio.h"
 
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 #ifdef VZ_HAVE_ALSA
 #include <alsa/asoundlib.h>
 #endif
@@ -58,6 +59,13 @@ std::vector<std::int16_t> Convert(const Wave& w) {
 
 }  // namespace
 
+bool PipeWireRunning() {
+    if (const char* remote = std::getenv("PIPEWIRE_REMOTE"); remote && *remote) return true;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    return run && *run && ::stat((std::string(run) + "/pipewire-0").c_str(), &st) == 0;
+}
+
 #ifdef VZ_HAVE_ALSA
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
@@ -97,7 +105,10 @@ struct SdlAudioDevice::State {
         if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen) {
             drivers.push_back(nullptr);  // the player's own choice, as SDL reads it
         } else {
-            drivers = {"pulseaudio", "pipewire"};
+            drivers = {"pulseaudio"};
+            // PipeWire's library, present without its server, complains on stderr when
+            // tried: only where its socket is there.
+            if (PipeWireRunning()) drivers.push_back("pipewire");
             if (!alsa_tried) drivers.push_back("alsa");
             alsa_tried = true;
         }
