@@ -145,19 +145,24 @@ TEST(PadMap, APressIsOneKeyAndAHeldDirectionRepeatsLikeAHeldKey) {
     EXPECT_EQ(keys(Pressed({}), 9000), V{});
 }
 
+// A virtual game controller with every button and axis a pad has; its device index.
+int AttachPad(const char* name) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = name;
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
 // A virtual pad made through SDL, as a player's pad is read: its buttons and stick, its
 // unplugging, and the window's inputs it makes.
 class VirtualPad : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(reader.Start()) << reader.error();
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "test pad";
-        index = SDL_JoystickAttachVirtualEx(&desc);
+        index = AttachPad("test pad");
         ASSERT_GE(index, 0) << SDL_GetError();
         joystick = SDL_JoystickOpen(index);
         ASSERT_NE(joystick, nullptr) << SDL_GetError();
@@ -254,13 +259,7 @@ TEST_F(VirtualPad, ThePadsPressesBecomeTheWindowsKeysAndBoxAnswers) {
 // A second pad plugged in while the first is there takes over when the first is pulled.
 TEST_F(VirtualPad, APadPluggedInIsFoundAndAPulledOneGivesWayToTheNext) {
     Read();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "second pad";
-    const int second = SDL_JoystickAttachVirtualEx(&desc);
+    const int second = AttachPad("second pad");
     ASSERT_GE(second, 0) << SDL_GetError();
     SDL_Joystick* other = SDL_JoystickOpen(second);
     SDL_JoystickSetVirtualButton(other, SDL_CONTROLLER_BUTTON_Y, 1);
