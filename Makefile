@@ -6,14 +6,15 @@
 #   make package           build, then a Debian package of the installed game into build/
 #   make fuzz [FUZZ_RUNS=N] [FUZZ_SECONDS=S] [FUZZ_TARGETS=...]  every reader under libFuzzer, N runs (at most S s) each
 #   make monkey [EVENTS=N] [SEED=N]  random input in every mode, N events, under the sanitizers
+#   make tiled             build, then every board as a Tiled map with its tileset into build/tiled/
 
 DEPS := cmake g++ make qt6-base-dev libsdl2-dev libasound2-dev pulseaudio pulseaudio-utils libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
-        desktop-file-utils appstream weston qt6-wayland
+        desktop-file-utils appstream weston qt6-wayland tiled
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LSAN := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=$(LSAN)
 
-.PHONY: play test bench deps build build-asan screenshots package fuzz monkey
+.PHONY: play test bench deps build build-asan screenshots package fuzz monkey tiled
 
 deps:
 	@missing=""; \
@@ -46,6 +47,12 @@ test: build build-asan
 
 package: build
 	cd build && cpack -G DEB
+
+# The boards for editing in Tiled: NAME.tmx, NAME.board (its cells from NAME.tmx) and the
+# tilesets, outside content/ (see "Making your own levels" in the README).
+tiled: build
+	./build/bin/vz_levelcheck tiled content build/tiled
+
 
 bench: build
 	./build/bin/vz_bench

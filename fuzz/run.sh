@@ -7,7 +7,7 @@ set -u
 build=$1
 runs=$2
 shift 2
-targets=${*:-"bitmaps demos boards saved_games player_files record_files map_colours pictures content_sources board_reads save_reads record_reads"}
+targets=${*:-"bitmaps demos boards saved_games player_files record_files map_colours pictures content_sources tiled_maps board_reads save_reads record_reads"}
 seeds=$build/fuzz-seeds
 corpus=$build/fuzz-corpus
 artifacts=$build/fuzz-artifacts
@@ -32,7 +32,7 @@ for t in $targets; do
   # keeps what it loaded, and scanning its whole heap every time halves their speed. Leaks
   # still show at the end of the run, and a growing one hits the memory limit.
   case $t in
-    bitmaps|demos|content_sources) leaks=1 ;;
+    bitmaps|demos|content_sources|tiled_maps) leaks=1 ;;
     *) leaks=0 ;;
   esac
   nice -n 10 "$build/bin/vz_fuzz_$t" -runs="$runs" -max_total_time="${FUZZ_SECONDS:-0}" -timeout=20 -rss_limit_mb=3072 -detect_leaks=$leaks \

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
+#include "tmx.h"
 
 namespace fs = std::filesystem;
 
@@ -200,6 +201,16 @@ int main(int argc, char** argv) {
                          std::string(1, k) +
                              (p.extension() == ".canvas" ? SmallCanvas(Read(p)) : Read(p)));
         });
+    // Tiled maps: each compiled board as the export writes it.
+    for (const fs::path& folder : {program, fs::path(fixture)})
+        for (const char* board : {"Cata1.brd", "Cata2.brd", "Cata3.brd", "Cata4.brd"}) {
+            const std::string bytes = Read(folder / "Resources" / board);
+            if (bytes.size() != 104 * 88) continue;
+            Seed(out, "tiled_maps",
+                 (folder == program ? "shipped_" : "fixture_") + std::string(board) + ".tmx",
+                 vz::contentc::writeTmx(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                        "vorzakh-icons1.tsx"));
+        }
     SavedGame(out, fixture);
     std::printf("%d seeds written under %s\n", written, out.c_str());
     return 0;

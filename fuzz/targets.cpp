@@ -24,6 +24,7 @@
 #include "shell/frm_main.h"
 #include "support/answering_host.h"
 #include "support/invariants.h"
+#include "tmx.h"
 #include "world/board_store.h"
 #include "world/kest_camera.h"
 
@@ -492,6 +493,18 @@ std::string ContentSources(const std::uint8_t* data, std::size_t size) {
     return "";
 }
 
+// The Tiled map reader: any bytes give the cells or an error with a line in the file.
+std::string TiledMaps(const std::uint8_t* data, std::size_t size) {
+    try {
+        const auto cells = contentc::readTmxCells("fuzz.tmx", Text(data, size));
+        if (cells.size() != 104 * 88)
+            return "a map read with " + std::to_string(cells.size()) + " cells";
+    } catch (const contentc::SourceError& e) {
+        if (e.line() < 1) return std::string("an error without a line: ") + e.what();
+    }
+    return "";
+}
+
 }  // namespace
 
 std::vector<std::string> Split(const std::uint8_t* data, std::size_t size, std::size_t parts) {
@@ -541,6 +554,7 @@ const std::vector<Target>& Targets() {
         {"map_colours", MapColours},
         {"pictures", Pictures},
         {"content_sources", ContentSources},
+        {"tiled_maps", TiledMaps},
         {"board_reads", BoardReads},
         {"save_reads", SaveReads},
         {"record_reads", RecordReads},

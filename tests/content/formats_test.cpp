@@ -269,7 +269,7 @@ TEST(CanvasPicture, TextUsesTheFiveBySevenCapitals) {
 TEST(OutputFolder, UnchangedFilesAreNotRewrittenAndChangedOnesAre) {
     auto dir = std::filesystem::temp_directory_path() / "vz_contentc_write_test";
     std::filesystem::remove_all(dir);
-    std::vector<Output> outputs{{"Resources/FX/a.bin", {1, 2, 3}, "src", 1}};
+    std::vector<Output> outputs{{"Resources/FX/a.bin", {1, 2, 3}, "src", 1, {}, 0, 0}};
     writeOutputs(outputs, dir);
     auto file = dir / "Resources" / "FX" / "a.bin";
     ASSERT_EQ(std::filesystem::file_size(file), 3u);

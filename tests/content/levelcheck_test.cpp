@@ -456,6 +456,9 @@ TEST(RegionProof, EachProofFailsWhenItsRuleIsBroken) {
                  {"the lost-key shelf (5,5)", {Reach::Bump, {1, 5, 5}}, "the key"});
          },
          1, 5, 5, "the lost-key shelf (5,5) is never within reach after the key"},
+        // A wall across the corridor before the key's niche: the key is the first step lost.
+        {"the way to the key walled off", [](Mini& m) { m.set.boards[1]->set(2, 4, 1); }, 1, 3, 5,
+         "the first step that cannot be reached: the key (giving the key)"},
         // The torch (4,4) lights only from (2,4), over the floor (3,4): walled, no bolt reaches.
         {"a torch with no firing line",
          [](Mini& m) {

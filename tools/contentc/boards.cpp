@@ -1,8 +1,11 @@
 // Level boards: 88 rows of 104 tile codes, one byte per cell, north row first.
 #include <array>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "compile.h"
+#include "tmx.h"
 
 namespace vz::contentc {
 
@@ -35,6 +38,16 @@ Output compileBoard(Section& section) {
     int fillCode = 0;
     std::vector<Check> checks;
     std::vector<Paint> paints;
+    std::map<int, std::string> descriptions;
+    int cellsLine = 0;  // a "cells FILE.tmx" line
+    std::vector<std::uint8_t> tmxCells;
+    int lastCellsLine = 0;
+    auto alreadyGiven = [&](int line) {
+        const int given = mapLine ? mapLine : fillLine ? fillLine : cellsLine;
+        if (given != 0)
+            src.fail(line, "the board already has its cells (map, fill or cells) at line " +
+                               std::to_string(given));
+    };
 
     while (!section.atEnd()) {
         const SourceLine& line = section.reader().next();
@@ -51,15 +64,20 @@ Output compileBoard(Section& section) {
             legend[ch] = static_cast<std::uint8_t>(
                 parseInt(src, line.number, tokens[2].text, 0, 255, "the tile code"));
             legendLine[ch] = line.number;
+            std::string description;
+            for (std::size_t t = 3; t < tokens.size(); ++t)
+                description += (t > 3 ? " " : "") + tokens[t].text;
+            std::string& known = descriptions[*legend[ch]];
+            if (!description.empty() && known.find(description) == std::string::npos)
+                known += (known.empty() ? "" : " / ") + description;
         } else if (word == "check" && !tokens[0].quoted) {
             if (tokens.size() != 3) src.fail(line.number, "expected \"check ROW,COLUMN CODE\"");
             checks.push_back({line.number, parseCell(src, line.number, tokens[1].text),
                               parseInt(src, line.number, tokens[2].text, 0, 255, "the tile code")});
         } else if (word == "fill" && !tokens[0].quoted) {
             if (tokens.size() != 2) src.fail(line.number, "expected \"fill CODE\"");
-            if (mapLine != 0 || fillLine != 0)
-                src.fail(line.number, "the board already has a map or a fill");
-            fillLine = line.number;
+            alreadyGiven(line.number);
+            fillLine = lastCellsLine = line.number;
             fillCode = parseInt(src, line.number, tokens[1].text, 0, 255, "the tile code");
         } else if ((word == "set" || word == "rect") && !tokens[0].quoted) {
             const bool rect = word == "rect";
@@ -77,12 +95,7 @@ Output compileBoard(Section& section) {
             paints.push_back(paint);
         } else if (word == "map" && !tokens[0].quoted) {
             if (tokens.size() != 1) src.fail(line.number, "\"map\" takes nothing after it");
-            if (fillLine != 0)
-                src.fail(line.number,
-                         "the board already has a fill at line " + std::to_string(fillLine));
-            if (mapLine != 0)
-                src.fail(line.number,
-                         "the board already has a map at line " + std::to_string(mapLine));
+            alreadyGiven(line.number);
             mapLine = line.number;
             for (int r = 1; r <= kRows; ++r) {
                 const SourceLine& row = section.reader().nextRow("map row " + std::to_string(r) +
@@ -92,24 +105,39 @@ Output compileBoard(Section& section) {
                                              std::to_string(row.text.size()) +
                                              " characters, expected " + std::to_string(kColumns));
                 rows.push_back(row);
+                lastCellsLine = row.number;
             }
             // A stray 89th row that starts with '#' would otherwise pass for a comment.
             if (const SourceLine* extra = section.reader().peekRow();
                 extra && extra->text.size() == kColumns)
                 src.fail(extra->number, "the map has more than " + std::to_string(kRows) + " rows");
+        } else if (word == "cells" && !tokens[0].quoted) {
+            // The cells drawn in Tiled: the map file's path is relative to this source.
+            if (tokens.size() != 2) src.fail(line.number, "expected \"cells FILE.tmx\"");
+            alreadyGiven(line.number);
+            cellsLine = lastCellsLine = line.number;
+            const std::filesystem::path path = src.path().empty()
+                                                   ? std::filesystem::path(tokens[1].text)
+                                                   : src.path().parent_path() / tokens[1].text;
+            std::ifstream in(path, std::ios::binary);
+            if (!in) src.fail(line.number, "cannot open the Tiled map " + path.string());
+            std::ostringstream text;
+            text << in.rdbuf();
+            tmxCells = readTmxCells(path.string(), text.str());
         } else {
-            src.fail(
-                line.number,
-                "expected \"tile\", \"check\", \"map\", \"fill\", \"set\" or \"rect\", not \"" +
-                    word + "\"");
+            src.fail(line.number,
+                     "expected \"tile\", \"check\", \"map\", \"cells\", \"fill\", \"set\" or "
+                     "\"rect\", not \"" +
+                         word + "\"");
         }
     }
-    if (mapLine == 0 && fillLine == 0)
-        src.fail(section.header().number, "the board has no map and no fill");
+    if (mapLine == 0 && fillLine == 0 && cellsLine == 0)
+        src.fail(section.header().number, "the board has no map, no cells and no fill");
 
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kRows * kColumns);
     if (fillLine != 0) bytes.assign(kRows * kColumns, static_cast<std::uint8_t>(fillCode));
+    if (cellsLine != 0) bytes = tmxCells;
     for (const auto& row : rows) {
         for (std::size_t c = 0; c < row.text.size(); ++c) {
             auto ch = static_cast<unsigned char>(row.text[c]);
@@ -134,7 +162,11 @@ Output compileBoard(Section& section) {
                                      std::to_string(found) + ", expected " +
                                      std::to_string(check.code));
     }
-    return section.output(std::move(bytes));
+    Output out = section.output(std::move(bytes));
+    out.descriptions = std::move(descriptions);
+    out.cellsFirstLine = mapLine ? mapLine : fillLine ? fillLine : cellsLine;
+    out.cellsLastLine = lastCellsLine;
+    return out;
 }
 
 }  // namespace vz::contentc

@@ -14,7 +14,12 @@ Section::Section(LineReader& reader, const std::set<std::string>& headers, const
       headerTokens_(tokenize(reader.source(), header)) {}
 
 Output Section::output(std::vector<std::uint8_t> bytes) const {
-    return Output{outputPath(), std::move(bytes), source().name(), header_.number};
+    Output out;
+    out.path = outputPath();
+    out.bytes = std::move(bytes);
+    out.file = source().name();
+    out.line = header_.number;
+    return out;
 }
 
 bool Section::atEnd() {

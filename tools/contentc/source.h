@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -98,6 +99,11 @@ struct Output {
     std::vector<std::uint8_t> bytes;
     std::string file;  // the source and line of the section that made it
     int line = 0;
+    // A board's legend: each code's description ("wall"), for the tiles of a Tiled export.
+    std::map<int, std::string> descriptions;
+    // A board's source lines that give its cells (the map and its rows, a fill, a cells line).
+    int cellsFirstLine = 0;
+    int cellsLastLine = 0;
 };
 
 // Loads an included source, given the including source and the name written after "include".

@@ -9,6 +9,10 @@
 //     writes overview-level1.png ... overview-level4.png and overview-scenes.png (each
 //     board drawn with its sheet, icons shrunk by the divisor, 4 by default) and
 //     sheet-icons1.png ... sheet-icons6.png (each icon sheet enlarged twice).
+//   vz_levelcheck tiled CONTENT_FOLDER OUTPUT_FOLDER
+//     compiles the content sources and writes each board as a Tiled map (NAME.tmx), a board
+//     source that takes its cells from it (NAME.board) and each level's tileset
+//     (vorzakh-iconsN.tsx and .png).
 //   vz_levelcheck icons PROGRAM_FOLDER OUTPUT_FOLDER NAME
 //     writes the desktop icons OUTPUT_FOLDER/SxS/apps/NAME.png (S = 32, 48, 64, 128, 256),
 //     drawn from the window icon Resources/Window/icon.bmp.
@@ -22,6 +26,7 @@
 #include "pictures.h"
 #include "regions.h"
 #include "rules.h"
+#include "tiled.h"
 
 namespace {
 
@@ -34,6 +39,7 @@ int usage() {
     std::fputs(
         "usage: vz_levelcheck check PROGRAM_FOLDER [--warn-only]\n"
         "       vz_levelcheck pictures PROGRAM_FOLDER OUTPUT_FOLDER [--divisor 2|4]\n"
+        "       vz_levelcheck tiled CONTENT_FOLDER OUTPUT_FOLDER\n"
         "       vz_levelcheck icons PROGRAM_FOLDER OUTPUT_FOLDER NAME\n",
         stderr);
     return 2;
@@ -121,6 +127,21 @@ int pictures(const fs::path& folder, const fs::path& outFolder, int divisor) {
     return status;
 }
 
+int tiled(const fs::path& content, const fs::path& outFolder) {
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        for (const auto& path : exportTiled(content, outFolder)) std::printf("%s\n", path.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vz_levelcheck: %s\n", e.what());
+        return 1;
+    }
+    std::printf("exported in %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count()));
+    return 0;
+}
+
 int icons(const fs::path& folder, const fs::path& outFolder, const std::string& name) {
     const fs::path source = folder / "Resources" / "Window" / "icon.bmp";
     const auto bytes = readFile(source);
@@ -164,6 +185,7 @@ int main(int argc, char** argv) {
         if (divisor == 0) return usage();
         return pictures(argv[2], argv[3], divisor);
     }
+    if (command == "tiled" && argc == 4) return tiled(argv[2], argv[3]);
     if (command == "icons" && argc == 5) return icons(argv[2], argv[3], argv[4]);
     return usage();
 }

@@ -607,6 +607,24 @@ void Prover::explainUnreached(const World& w, const Deeds& deeds, const std::vec
                               const std::vector<int>& seeds) {
     const std::vector<char> stops = stopsFor(fired, deeds);
     const Flooded f = flood(w, deeds, seeds, stops);
+    // The first step of the quest (in the table's order) that waits for no deed and yet
+    // never comes within reach: what is walled off, cut off by a one-way passage or left
+    // only behind a deadly question. The steps after it wait for it.
+    for (std::size_t i = 0; i < quest_.events.size(); ++i) {
+        const Event& e = quest_.events[i];
+        if (fired[i] || e.deed.empty() || !deedsAllow(e, deeds) || within(e, w, f)) continue;
+        const Trigger* away = &e.triggers.front();
+        for (const auto& t : e.triggers)
+            if (!triggered(t, w, f)) {
+                away = &t;
+                break;
+            }
+        problem(away->at, "the first step that cannot be reached: " + e.name + " (giving " +
+                              e.deed + "); no walkable way from the new-game cell " +
+                              placeText(quest_.start) + " comes within reach of " +
+                              placeText(away->at) + " with every deed done before it");
+        break;
+    }
     for (std::size_t i = 0; i < quest_.events.size(); ++i) {
         const Event& e = quest_.events[i];
         if (fired[i] || e.writes.empty() || (!e.unless.empty() && deeds.count(e.unless))) continue;
