@@ -1,6 +1,8 @@
 # Vorzakh's Ascent: the two commands a fresh machine needs.
 #   make play [ARGS=...]   install, build and start the game in a window
 #   make test              install, build (plain and sanitized) and run every test
+#   make package-check     the Debian package under lintian (make test runs it)
+#   make repro-check       two clean builds of this commit give the same .deb (never part of CI)
 #   make bench             run the benchmarks (never part of CI)
 #   make screenshots       build, then write review pictures into screenshots/
 #   make package           build, then a Debian package of the installed game into build/
@@ -8,13 +10,26 @@
 #   make monkey [EVENTS=N] [SEED=N]  random input in every mode, N events, under the sanitizers
 #   make tiled             build, then every board as a Tiled map with its tileset into build/tiled/
 
-DEPS := cmake g++ make qt6-base-dev libsdl2-dev libasound2-dev pulseaudio pulseaudio-utils libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
-        desktop-file-utils appstream weston qt6-wayland tiled
+DEPS := cmake g++ clang make qt6-base-dev libsdl2-dev libasound2-dev pulseaudio pulseaudio-utils libgtest-dev libbenchmark-dev fonts-wine xvfb xauth \
+        desktop-file-utils appstream reuse lintian help2man weston qt6-wayland tiled
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LSAN := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=$(LSAN)
 
-.PHONY: play test bench deps build build-asan screenshots package fuzz monkey tiled
+# Our own builds stop on a warning (make test); a packager's never do (VZ_WERROR is off).
+WERROR ?= OFF
+# The plain build is Clang's and the sanitized one GCC's, so each test run sees both
+# compilers' warnings without a third build.
+PLAIN_CXX ?= clang++
+SAN_CXX ?= g++
+# Who the package says made it: a packager's DEBFULLNAME and DEBEMAIL, else git's user, else
+# this account on this machine.
+MAINTAINER ?= $(shell \
+  if [ -n "$$DEBEMAIL" ]; then echo "$${DEBFULLNAME:-$$(id -un)} <$$DEBEMAIL>"; \
+  elif git config user.email >/dev/null 2>&1; then echo "$$(git config user.name) <$$(git config user.email)>"; \
+  else echo "$$(id -un) <$$(id -un)@$$(hostname -f 2>/dev/null || hostname)>"; fi)
+
+.PHONY: play test bench deps build build-asan screenshots package package-check repro-check fuzz monkey tiled
 
 deps:
 	@missing=""; \
@@ -29,11 +44,13 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(PLAIN_CXX) \
+	  -DVZ_WERROR=$(WERROR) -DVZ_PACKAGE_MAINTAINER="$(MAINTAINER)"
 	cmake --build build -j$(JOBS)
 
 build-asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DVZ_SANITIZE=ON -DVZ_BUILD_BENCH=OFF
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=$(SAN_CXX) -DCMAKE_CXX_FLAGS=-O1 \
+	  -DVZ_SANITIZE=ON -DVZ_BUILD_BENCH=OFF -DVZ_WERROR=$(WERROR)
 	cmake --build build-asan -j$(JOBS)
 
 play:
@@ -41,9 +58,15 @@ play:
 	@$(MAKE) --no-print-directory build
 	./build/vorzakh $(ARGS)
 
+test: WERROR = ON
 test: build build-asan
+	reuse lint
+	@# Two builds by two compilers in two folders compiled the same resources.
+	diff -r build/Resources build-asan/Resources && for f in build/Icon2Map*.txt; do \
+	  cmp "$$f" "build-asan/$${f#build/}" || exit 1; done
 	cd build && ctest --output-on-failure -j$(JOBS)
 	cd build-asan && $(SAN_ENV) ctest --output-on-failure -j$(JOBS)
+	@$(MAKE) --no-print-directory package-check WERROR=$(WERROR)
 
 package: build
 	cd build && cpack -G DEB
@@ -53,6 +76,11 @@ package: build
 tiled: build
 	./build/bin/vz_levelcheck tiled content build/tiled
 
+package-check: package
+	lintian --fail-on error,warning build/vorzakh_*.deb
+
+repro-check: deps
+	MAINTAINER="$(MAINTAINER)" sh tools/repro/deb.sh
 
 bench: build
 	./build/bin/vz_bench

@@ -464,7 +464,10 @@ std::string FormatHeader(const DemoHeader& h) {
     if (h.origin) out += "origin " + std::to_string(*h.origin) + "\n";
     if (h.seed) out += "seed " + std::to_string(*h.seed) + "\n";
     out += "args";
-    for (const auto& a : h.args) out += " " + Quote(a);
+    for (const auto& a : h.args) {
+        out += ' ';
+        out += Quote(a);
+    }
     out += "\n";
     if (h.screen)
         out += "screen " + std::to_string(h.screen->first) + "x" +

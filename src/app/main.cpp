@@ -386,10 +386,17 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    const auto options = ParseOptions(args, &error);
+    bool unknown = false;
+    const auto options = ParseOptions(args, &error, &unknown);
     if (!options) {
-        std::fprintf(stderr, "vorzakh: %s\n", error.c_str());
-        return 64;
+        std::fprintf(stderr, "vorzakh: %s (try vorzakh --help)\n", error.c_str());
+        return unknown ? 2 : 64;
+    }
+    if (options->help || options->version) {
+        const std::string text =
+            options->help ? UsageText() : "vorzakh (Vorzakh's Ascent) " VZ_VERSION "\n";
+        std::fputs(text.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     // An installed game finds its data from where the executable is, so the installed tree
     // may be moved; a program folder given by hand keeps everything, saves too.

@@ -86,8 +86,48 @@ std::optional<Screen> ScreenForRun(const std::optional<std::pair<int, int>>& dem
     return demo;
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+std::string UsageText() {
+    return R"(Usage: vorzakh [OPTION]... [/nointro]
+A keyboard-driven, tile-based adventure: a young mage walks through four maze levels,
+solves puzzles, fights demons and brings the Sacred Box of Hope back to the Oracle.
+
+The game's own command line:
+  /nointro                  start straight in play, without the introduction
+
+Options:
+  --headless                no window, no sound device, no display needed; game time
+                            jumps from event to event
+  --screen WxH              the screen size in device pixels (headless: 1280x1024); with
+                            --play, used when the demo names no screen
+  --scale N                 draw each pixel of the window N x N device pixels wide (1-4;
+                            default: the screen's device pixel ratio)
+  --program-folder DIR      use DIR as the program folder (resources and saves)
+  --screenshot FILE.png     at the end, write the main window as a player sees it
+  --state-out FILE.json     at the end, write the game state
+  --record FILE.demo        write a demo of the run: every input with its game time
+  --play FILE.demo          replay a demo: in the window at real speed, headless as fast
+                            as possible
+  --speed N                 with --play in the window, run game time N times as fast as
+                            the wall clock (0.25-16); + and - change it while it runs
+  --warp LEVEL,ROW,COLUMN   start a new game with the hero on that cell, without the
+                            introduction
+  --help                    print this help and exit
+  --version                 print the version and exit
+
+Saved games:
+  A game installed on the system keeps its saves in $XDG_DATA_HOME/vorzakh/GameSave
+  (by default ~/.local/share/vorzakh/GameSave). A program folder with Resources/ beside
+  the executable (such as the build folder) keeps them in its own GameSave/ folder.
+
+Exit status: 0 when the game ends normally, 2 for an unknown option or missing resources,
+64 for an option with a bad value.
+)";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error,
+                                    bool* unknown) {
     Options o;
+    if (unknown) *unknown = false;
     bool speed_given = false;
     auto fail = [&](const std::string& why) -> std::optional<Options> {
         if (error) *error = why;
@@ -144,7 +184,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return fail("--speed needs a number from 0.25 to 16, such as 2 or 0.5");
             o.speed = *speed;
             speed_given = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
+            if (unknown) *unknown = true;
             return fail("unknown option " + a);
         } else {
             o.game_args.push_back(a);

@@ -21,12 +21,17 @@ struct Options {
     std::string program_folder;  // empty: the folder of the executable
     std::string screenshot;
     std::string state_out;
-    std::string record;  // write a demo of this run
-    std::string play;    // replay a demo
-    std::string warp;    // "LEVEL,ROW,COLUMN": a new game starts there
-    double speed = 1.0;  // a window replay's game time runs this many times as fast as the wall
+    std::string record;    // write a demo of this run
+    std::string play;      // replay a demo
+    std::string warp;      // "LEVEL,ROW,COLUMN": a new game starts there
+    double speed = 1.0;    // a window replay's game time runs this many times as fast as the wall
+    bool help = false;     // print the usage and stop
+    bool version = false;  // print the version and stop
     std::vector<std::string> game_args;
 };
+
+// What `vorzakh --help` prints: every option, the game's own /nointro, and where saves live.
+std::string UsageText();
 
 // The speeds a replay may be watched at.
 constexpr double kMinReplaySpeed = 0.25;
@@ -57,7 +62,9 @@ std::optional<Screen> ScreenForRun(const std::optional<std::pair<int, int>>& dem
                                    const std::optional<Screen>& given, const Screen& machine,
                                    std::string* error);
 
-// Returns nullopt and an explanation in *error for a malformed command line.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+// Returns nullopt and an explanation in *error for a malformed command line; *unknown is set
+// when the fault is an option the program does not have (a typo, not a bad value).
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error,
+                                    bool* unknown = nullptr);
 
 }  // namespace vz

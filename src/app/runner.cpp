@@ -82,7 +82,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 namespace {
 
 std::string CellText(BoardCell c) {
-    return "(" + std::to_string(c.row) + "," + std::to_string(c.column) + ")";
+    return '(' + std::to_string(c.row) + ',' + std::to_string(c.column) + ')';
 }
 
 // A walk becomes one arrow key per cell of the shortest way on the hero's board as it is

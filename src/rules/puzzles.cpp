@@ -136,24 +136,24 @@ void Kest_Game::Sort_Torches(std::int16_t iLocation) {
         cam.Set_Location(row, column, code, 0);
     };
 
-    // The six sequence torches answer on every level.
+    // The six sequence torches answer on every level, each adding its letter.
     switch (iLocation) {
         case 4903:
-            torch_sequence_ = "A";
+            torch_sequence_ = 'A';
             Sound->LowHigh();
             return;
         case 5423:
         case 5433:
-            torch_sequence_ += iLocation == 5423 ? "B" : "D";
+            torch_sequence_ += iLocation == 5423 ? 'B' : 'D';
             Sound->HighSound();
             return;
         case 5319:
         case 5329:
-            torch_sequence_ += iLocation == 5319 ? "C" : "E";
+            torch_sequence_ += iLocation == 5319 ? 'C' : 'E';
             Sound->LowHigh();
             return;
         case 4913:
-            torch_sequence_ += "F";
+            torch_sequence_ += 'F';
             if (torch_sequence_ != "ABCDEF") {
                 torch_sequence_.clear();
                 return;

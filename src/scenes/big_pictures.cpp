@@ -32,6 +32,14 @@ bool ValidSlot(int slot) {
     return slot >= 0 && slot < Kest_IntroExtro::kSlots;
 }
 
+// A slot's key in the sheet's position list, "I0" to "I15". Appended rather than written
+// "I" + std::to_string(slot), which GCC 12 at -O3 takes for an overlapping copy.
+std::string SlotKey(int slot) {
+    std::string key = "I";
+    key += std::to_string(slot);
+    return key;
+}
+
 }  // namespace
 
 const Kest_IntroExtro::Picture& Kest_IntroExtro::BigPicture(int slot) const {
@@ -69,8 +77,7 @@ void Kest_IntroExtro::Build_BigSheet() {
             const int s = 8 * r + c;
             Draw_BigTo("picBigIcons", kSheetStep * c, kSheetStep * r, s);
             big_sheet_positions_.emplace_back(
-                "I" + std::to_string(s),
-                std::to_string(kSheetStep * c) + "|" + std::to_string(kSheetStep * r));
+                SlotKey(s), std::to_string(kSheetStep * c) + "|" + std::to_string(kSheetStep * r));
         }
     }
 }
@@ -113,7 +120,7 @@ void Kest_IntroExtro::Draw_Big(int x, int y, int slot, bool bOverwrite) {
 }
 
 void Kest_IntroExtro::Blit_Big(int x, int y, int slot) {
-    const std::string at = BigSheetPosition("I" + std::to_string(slot));
+    const std::string at = BigSheetPosition(SlotKey(slot));
     if (at.empty()) return;
     const auto bar = at.find('|');
     const int sx = std::atoi(at.substr(0, bar).c_str());
@@ -138,7 +145,7 @@ void Kest_IntroExtro::Capture_Big(int x, int y, int slot) {
 void Kest_IntroExtro::Capture_Background(int x, int y, int slot) {
     if (!ValidSlot(slot)) return;
     Capture_Big(x, y, slot);
-    const std::string at = BigSheetPosition("I" + std::to_string(slot));
+    const std::string at = BigSheetPosition(SlotKey(slot));
     if (at.empty()) return;
     const auto bar = at.find('|');
     Draw_BigTo("picBigIcons", std::atoi(at.substr(0, bar).c_str()),

@@ -144,7 +144,7 @@ void Kest_Camera::Icons_Setup() {
     for (int r = 0; r <= 3; ++r) {
         for (int c = 0; c <= 19; ++c) {
             const int i = 20 * r + c + 1;
-            icon_positions_.emplace_back("I" + std::to_string(i),
+            icon_positions_.emplace_back('I' + std::to_string(i),
                                          std::to_string(65 * c) + "|" + std::to_string(49 * r));
             icon_xy_[static_cast<std::size_t>(i - 1)] = {65 * c, 49 * r};
         }

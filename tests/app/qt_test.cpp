@@ -595,7 +595,8 @@ class ProgramRun : public ::testing::Test {
     }
     int Run(const std::string& args) {
         const std::string cmd = std::string(VZ_PROGRAM) + " --headless --program-folder " +
-                                dir_.path() + " " + args + " 2>" + (dir_ / "stderr.txt");
+                                dir_.path() + " " + args + " >" + (dir_ / "stdout.txt") + " 2>" +
+                                (dir_ / "stderr.txt");
         const int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
@@ -746,6 +747,28 @@ TEST_F(ProgramRun, BadCommandLinesAreRefused) {
     }
     // A headless replay is as fast as it can be already: it takes a speed and goes on.
     EXPECT_EQ(Run("--speed 4" + play), 0) << ReadAll(dir_ / "stderr.txt");
+    // A typo is named on one line that points at the help, and nothing is played.
+    EXPECT_EQ(Run("--hedless /nointro --state-out " + (dir_ / "s.json")), 2);
+    EXPECT_EQ(ReadAll(dir_ / "stderr.txt"),
+              "vorzakh: unknown option --hedless (try vorzakh --help)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "s.json"));
+}
+
+// The help names every option the program takes and where saves go, on standard output, and
+// starts no game; so does the version.
+TEST_F(ProgramRun, HelpAndVersionExplainTheProgramAndPlayNothing) {
+    const std::string state = " --state-out " + (dir_ / "s.json");
+    ASSERT_EQ(Run("--help /nointro" + state), 0) << ReadAll(dir_ / "stderr.txt");
+    const std::string help = ReadAll(dir_ / "stdout.txt");
+    for (const char* option :
+         {"/nointro", "--headless", "--screen WxH", "--scale N", "--program-folder DIR",
+          "--screenshot FILE", "--state-out FILE", "--record FILE", "--play FILE", "--speed N",
+          "--warp LEVEL,ROW,COLUMN", "--help", "--version", ".local/share/vorzakh/GameSave"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_EQ(ReadAll(dir_ / "stderr.txt"), "");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "s.json"));
+    ASSERT_EQ(Run("--version"), 0);
+    EXPECT_EQ(ReadAll(dir_ / "stdout.txt"), "vorzakh (Vorzakh's Ascent) 1.0\n");
 }
 
 }  // namespace

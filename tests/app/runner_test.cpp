@@ -35,8 +35,11 @@ TEST(Options, OwnOptionsAreTakenAndTheRestIsTheGameCommandLine) {
         {"--state-out", ""}, {"--warp-speed"}};
     for (const auto& args : bad) {
         error.clear();
-        EXPECT_FALSE(ParseOptions(args, &error)) << args[0];
+        bool unknown = true;
+        EXPECT_FALSE(ParseOptions(args, &error, &unknown)) << args[0];
         EXPECT_FALSE(error.empty());
+        // Only a name the program lacks is unknown; a bad value is another fault.
+        EXPECT_EQ(unknown, args[0] == "--warp-speed") << args[0];
     }
 }
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
+#include <string>
+#include <unordered_set>
 
 #include "test_support.h"
 
@@ -115,7 +116,7 @@ TEST_F(ShippedContent, EverySoundExistsIsDistinctAndFitsItsFixedWait) {
                                                           {"ClicksW2", 1239},
                                                           {"moverock", 0}};
     ASSERT_EQ(sounds.size(), 33u);
-    std::set<std::vector<std::uint8_t>> distinct;
+    std::unordered_set<std::string> distinct;  // each sound's bytes
     for (const auto& [name, wait] : sounds) {
         const auto* wav = find("Resources/FX/" + name + ".wav");
         ASSERT_NE(wav, nullptr) << name;
@@ -123,7 +124,7 @@ TEST_F(ShippedContent, EverySoundExistsIsDistinctAndFitsItsFixedWait) {
         EXPECT_EQ(tag(*wav, 0), "RIFF") << name;
         EXPECT_EQ(u16(*wav, 20), 1u) << name;  // PCM
         EXPECT_EQ(u16(*wav, 22), 1u) << name;  // mono
-        distinct.insert(*wav);
+        distinct.emplace(wav->begin(), wav->end());
         double ms = 1000.0 * u32(*wav, 40) / u32(*wav, 28);
         if (wait > 0) {
             EXPECT_GE(ms, 0.8 * wait) << name;

@@ -16,7 +16,7 @@
 namespace vz {
 namespace {
 
-constexpr std::int16_t kUp = 38, kRight = 39, kF1 = 112;
+constexpr std::int16_t kRight = 39, kF1 = 112;
 
 struct Cell {
     int row, column, code;

@@ -824,9 +824,10 @@ TEST_F(DialogTest, ANameChosenInTheListIsUsedExactlyAsListed) {
     ASSERT_TRUE(game().Save("x"));
     const std::vector<std::string> blank_x = {"$BS_!x_bStat.SAV", "$GP_!x.BMP", "$GS_!x_oPlr.SAV",
                                               "$GS_!x_pData.SAV"};
-    for (std::string f : blank_x) {
-        const std::string from = Saves() + "/" + f.erase(4, 1);
-        fs::rename(from, Saves() + "/" + f.insert(4, "!"));
+    for (const std::string& f : blank_x) {
+        std::string plain = f;
+        plain.erase(4, 1);  // the file of "x"
+        fs::rename(Saves() + "/" + plain, Saves() + "/" + f);
     }
     const auto saved_at = fs::last_write_time(Saves() + "/$GS_!x_oPlr.SAV");
     Later();
