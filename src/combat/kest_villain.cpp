@@ -391,6 +391,9 @@ bool Kest_Villain::Demon_FieldDown() const {
 void Kest_Villain::TakeDamage(std::int16_t iHowMuch) {
     Kest_Camera& cam = *game_.Camera;
     Kest_Player& hero = *game_.Player;
+    // Vorzakh is beyond harm until he is released: a blow or bolt from outside his walls
+    // would otherwise end the quest without its last fight. It stops at him as at a wall.
+    if (Name() == "VORZAKH" && hero.Get_Inventory(48) != "*") return;
     cam.Draw_Icon(SX, SY, 49);
     game_.Sound->Bam();
     cam.Draw_Icon(SX, SY, Icon);

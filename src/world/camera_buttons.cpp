@@ -282,8 +282,12 @@ void Kest_Camera::Colour_Button(std::int16_t c, std::int16_t iAscii) {
     // (Testing the letter itself for R could never let "VENMEL" through.)
     if (Cell_Number(hero.LX, hero.LY) != 114 || iAscii != 'R') return;
     if (ButtonSequence.size() == 6 && ButtonSequence == "VENMEL") {
-        // Azaroth is summoned once: after his death the word no longer calls him.
-        if (hero.Get_Inventory(44) == "*") return;
+        // Azaroth is summoned once: after his death the word no longer calls him, and is
+        // spelled out afresh like any other.
+        if (hero.Get_Inventory(44) == "*") {
+            ButtonSequence.clear();
+            return;
+        }
         game_.Force_Field(6);
         Set_Caption("Azaroth summons a gate to lock you in!", true, Palette_Color(14));
         game_.Sound->LowHigh();

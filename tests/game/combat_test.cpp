@@ -303,6 +303,7 @@ TEST_F(CombatTest, FoeDiesOnlyBelowZeroWithItsOwnDeath) {
         SCOPED_TRACE(c.key);
         Warp(3, c.row, c.column);
         hero().Set_Inventory(45, "*");
+        hero().Set_Inventory(48, "*");  // Vorzakh takes blows only once released
         foe().Activate(c.key);
         foe().Str = 100;
         EXPECT_EQ(Timed([&] { foe().TakeDamage(100); }), 150);
