@@ -10,6 +10,7 @@
 #include "combat/kest_projectile.h"
 #include "platform/platform.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
 #include "shell/mod_main.h"
@@ -49,7 +50,7 @@ struct Guardian {
 constexpr Guardian kGuardians[] = {
     {"HAIRY", -1, false, 70, 6, 32, 24, 14, 3, 5000, 500, 100, 50},
     {"SCARY", -1, false, 70, 6, 160, 24, 14, 11, 5000, 500, 100, 50},
-    {"AZAROTH", 44, false, 72, 6, 96, 36, 4, 7, 5000, 2000, 1500, 50},
+    {"AZAROTH", Slot::AzarothDead, false, 72, 6, 96, 36, 4, 7, 5000, 2000, 1500, 50},
     {"KERBEROS", -1, true, 58, 6, 32, 24, 14, 42, 6500, 800, 500, 50},
     {"ABADDON", -1, true, 58, 6, 160, 24, 14, 50, 6500, 800, 500, 50},
 };
@@ -113,7 +114,7 @@ void Kest_Villain::Activate(const std::string& sVillainName) {
         Activated = true;
         name_ = sVillainName;
     } else if (key == "VORZAKH") {
-        if (hero.Get_Inventory(0) != "*") {
+        if (hero.Get_Inventory(Slot::VorzakhDead) != "*") {
             game_.Sound->Announce();
             Icon = 41;
             Under = 16;
@@ -121,7 +122,7 @@ void Kest_Villain::Activate(const std::string& sVillainName) {
             SY = 24;
             LX = 3;
             LY = 46;
-            const bool weakened = hero.Get_Inventory(26) == "*";
+            const bool weakened = hero.Get_Inventory(Slot::BallInSecretCave) == "*";
             MaxDamage = weakened ? 1500 : 2500;
             Str = weakened ? 10000 : 20000;
             MinDamage = 5;
@@ -180,7 +181,7 @@ void Kest_Villain::Set_OnScreen(bool bValue) {
     for (int i = 0; i < 3; ++i)
         frm.Img("imgIcoProjectile(" + std::to_string(i) + ")").set_visible(false);
     const int n = DemonNumber(Name());
-    if (n == 0 || game_.Player->Get_Inventory(28 + n) == "*") return;
+    if (n == 0 || game_.Player->Get_Inventory(Slot::DemonDead(n)) == "*") return;
     // A living demon goes home.
     Kest_Camera& cam = *game_.Camera;
     Kest_Player& hero = *game_.Player;
@@ -213,7 +214,7 @@ void Kest_Villain::TakeATurn() {
     const int r = static_cast<int>(std::floor(game_.P.rnd.Next() * 100 + 1));
     Adjacent = Hero_Adjacent();
     const std::string name = Name();
-    const bool released = hero.Get_Inventory(48) == "*" && name == "VORZAKH";
+    const bool released = hero.Get_Inventory(Slot::VorzReleased) == "*" && name == "VORZAKH";
     if (released || IsDemon) {
         // Vorzakh released strikes whenever he acts, with magic beside the hero and a bolt
         // from afar; a demon strikes only once its force field is down, from any distance.
@@ -385,7 +386,7 @@ void Kest_Villain::Ranged_Attack(bool bWindUp) {
 
 bool Kest_Villain::Demon_FieldDown() const {
     const int n = DemonNumber(Name());
-    return n != 0 && game_.Player->Get_Inventory(34 + n) == "*";
+    return n != 0 && game_.Player->Get_Inventory(Slot::DemonFieldDown(n)) == "*";
 }
 
 void Kest_Villain::TakeDamage(std::int16_t iHowMuch) {
@@ -393,7 +394,7 @@ void Kest_Villain::TakeDamage(std::int16_t iHowMuch) {
     Kest_Player& hero = *game_.Player;
     // Vorzakh is beyond harm until he is released: a blow or bolt from outside his walls
     // would otherwise end the quest without its last fight. It stops at him as at a wall.
-    if (Name() == "VORZAKH" && hero.Get_Inventory(48) != "*") return;
+    if (Name() == "VORZAKH" && hero.Get_Inventory(Slot::VorzReleased) != "*") return;
     cam.Draw_Icon(SX, SY, 49);
     game_.Sound->Bam();
     cam.Draw_Icon(SX, SY, Icon);
@@ -409,11 +410,11 @@ void Kest_Villain::TakeDamage(std::int16_t iHowMuch) {
         std::int16_t x, y, row, column, code;  // x < 0: a board write only
     };
     static constexpr Death kDeaths[] = {
-        {"VORZAKH", "Vorzakh Dies!", 0, -1, -1, 12, 46, 16},
-        {"HAIRY", "Hairy Dies!", 14, 48, 108, 21, 4, 6},
-        {"SCARY", "Scary Dies!", 15, 144, 108, 21, 10, 6},
-        {"KERBEROS", "You have killed Kerberos!", 1, 80, 108, 21, 45, 2},
-        {"ABADDON", "You have killed Abaddon!", 2, 112, 108, 21, 47, 2},
+        {"VORZAKH", "Vorzakh Dies!", Slot::VorzakhDead, -1, -1, 12, 46, 16},
+        {"HAIRY", "Hairy Dies!", Slot::HairyDead, 48, 108, 21, 4, 6},
+        {"SCARY", "Scary Dies!", Slot::ScaryDead, 144, 108, 21, 10, 6},
+        {"KERBEROS", "You have killed Kerberos!", Slot::KerberosDead, 80, 108, 21, 45, 2},
+        {"ABADDON", "You have killed Abaddon!", Slot::AbaddonDead, 112, 108, 21, 47, 2},
     };
     const std::string name = Name();
     for (const Death& d : kDeaths) {
@@ -436,7 +437,7 @@ void Kest_Villain::Protect_Vorzakh() {
     Kest_Player& hero = *game_.Player;
     // The arena is built once: building it again over dead gargoyles would wall the
     // release button away for good.
-    if (hero.Get_Inventory(45) == "*") return;
+    if (hero.Get_Inventory(Slot::VorzWallUp) == "*") return;
     Kest_Camera& cam = *game_.Camera;
     Vorz_ForceField(true);
     Pause(game_.P, 500);
@@ -450,7 +451,7 @@ void Kest_Villain::Protect_Vorzakh() {
     cam.Appear(128, 108, 46);
     cam.Set_Location(10, 48, 46, 0);
     cam.Set_Location(12, 46, 3, 0);
-    hero.Set_Inventory(45, "*");
+    hero.Set_Inventory(Slot::VorzWallUp, "*");
 }
 
 void Kest_Villain::Build_Walls() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
 #include "shell/mod_main.h"
@@ -193,7 +194,7 @@ std::int16_t Kest_Player::Get_MapLevel() const {
 }
 
 std::int16_t Kest_Player::Get_MapCode() const {
-    const std::uint8_t c = slots_[28];
+    const std::uint8_t c = slots_[Slot::MapIcons];
     if (c == '?') return 0;
     return static_cast<std::int16_t>(c - 64);
 }
@@ -201,7 +202,7 @@ std::int16_t Kest_Player::Get_MapCode() const {
 void Kest_Player::Set_MapCode(std::int16_t iValue) {
     std::int16_t mask = Get_MapCode();
     if ((mask & iValue) != iValue) mask = static_cast<std::int16_t>(mask + iValue);
-    slots_[28] = static_cast<std::uint8_t>(64 + mask);
+    slots_[Slot::MapIcons] = static_cast<std::uint8_t>(64 + mask);
 }
 
 void Kest_Player::Drink_Vial() {

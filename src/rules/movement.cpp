@@ -4,6 +4,7 @@
 #include "combat/kest_villain.h"
 #include "platform/platform.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "scenes/kest_introextro.h"
 #include "shell/frm_main.h"
@@ -80,8 +81,8 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
     const std::int16_t loc = Cell_Number(hero.LX, hero.LY);
     const int level = hero.Level();
 
-    if (loc == 1294 && level == 4 && hero.Get_Inventory(26) == "*" &&
-        hero.Get_Inventory(27) == "?") {
+    if (loc == 1294 && level == 4 && hero.Get_Inventory(Slot::BallInSecretCave) == "*" &&
+        hero.Get_Inventory(Slot::MineCollapsed) == "?") {
         cam.Set_Caption("Parts of the mine are collapsing!", true, RGB(170, 85, 0));
         cam.Shake_Window(240);
         cam.Draw_Icon(96, 0, 3);
@@ -90,12 +91,12 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
         cam.Set_Location(28, 85, 3, 0);
         cam.Set_Location(29, 95, 15, 0);
         cam.Set_Location(32, 95, 6, 1);
-        hero.Set_Inventory(27, "*");
+        hero.Set_Inventory(Slot::MineCollapsed, "*");
     }
 
     if (level == 3 && (loc == 981 || loc == 983)) {
-        const int dead_flag = loc == 981 ? 46 : 47;
-        if (hero.Get_Inventory(45) == "*" && hero.Get_Inventory(dead_flag) == "?") {
+        const int dead_flag = loc == 981 ? Slot::VorzLeftGargDead : Slot::VorzRightGargDead;
+        if (hero.Get_Inventory(Slot::VorzWallUp) == "*" && hero.Get_Inventory(dead_flag) == "?") {
             cam.Draw_Icon(hero.SX, hero.SY, 49);
             Sound->Bam();
             cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
@@ -116,7 +117,7 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
 
     // The Ring of Ice fails one time in 21.
     auto ring_holds = [&] {
-        if (hero.Get_Inventory(4) != "*") return false;
+        if (hero.Get_Inventory(Slot::Ring) != "*") return false;
         return static_cast<int>(21 * P.rnd.Next()) != 6;
     };
     switch (iWhatUnder) {

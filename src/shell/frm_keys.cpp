@@ -8,6 +8,7 @@
 #include "characters/kest_texts.h"
 #include "combat/kest_villain.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "scenes/kest_introextro.h"
 #include "shell/frm_main.h"
@@ -157,14 +158,14 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         return;
     }
     const bool can_arm = !talking && !dialog;
-    if (key == 'A' && hero.Get_Inventory(7) == "*" && can_arm) {
+    if (key == 'A' && hero.Get_Inventory(Slot::Sword) == "*" && can_arm) {
         cam.Set_Caption("Attack with Sword: Direction ?", true, 0);
         disarm();
         cam.AttackMode = true;
         return;
     }
     if (key == 'V') hero.Drink_Vial();
-    if (key == 'H' && hero.Get_Inventory(43) == "*" && can_arm) {
+    if (key == 'H' && hero.Get_Inventory(Slot::HammerOfHope) == "*" && can_arm) {
         cam.Set_Caption("Use Hammer: Direction ?", true, 0);
         disarm();
         cam.HammerMode = true;
@@ -184,11 +185,11 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
     }
     if (key == 'R') {
         cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
-        if (hero.Get_Inventory(5) == "*") {
+        if (hero.Get_Inventory(Slot::Scroll) == "*") {
             cam.Set_Caption("Read Scroll...", true, 0);
             // The tomb stands on level 2 only; the same view elsewhere holds no tomb.
             if (hero.WX == 66 && hero.WY == 12 && hero.Level() == 2 &&
-                hero.Get_Inventory(40) == "?") {
+                hero.Get_Inventory(Slot::LilithsTombOpen) == "?") {
                 Pause(p_, 500);
                 g.Open_Tomb();
             } else {

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "player/kest_inventory.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/mod_main.h"
 #include "sound/kest_sound.h"
@@ -180,12 +181,12 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
             return false;
         }
         case 22:
-            if (level == 2 && loc == 592 && hero.Get_Inventory(8) == "?") {
+            if (level == 2 && loc == 592 && hero.Get_Inventory(Slot::Skull) == "?") {
                 Set_Caption("You take Lilith's Evil Skull...", true, Palette_Color(13));
                 Draw_Hero();
                 Draw_Icon(tx, ty, 6);
                 Set_Location(tr, tc, 6, 0);
-                hero.Set_Inventory(8, "*");
+                hero.Set_Inventory(Slot::Skull, "*");
                 game_.Sound->GKS();
                 game_.Inventory->Take_Item("SKULL", true);
             }
@@ -194,10 +195,10 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
             if (level == 2 || level == 3) return ask(23);
             return false;
         case 24:
-            return take("The Scroll of Hope!\r\n\r\nUse the R key to read the Scroll of Hope.", 5,
-                        40, "SCROLL");
+            return take("The Scroll of Hope!\r\n\r\nUse the R key to read the Scroll of Hope.",
+                        Slot::Scroll, 40, "SCROLL");
         case 25:
-            return take("The Ring of Crystaline Ice!", 4, 6, "RING");
+            return take("The Ring of Crystaline Ice!", Slot::Ring, 6, "RING");
         case 26:
             return walk(59);
         case 28:
@@ -217,18 +218,18 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
         case 34:
             return true;
         case 35:
-            return take("The Amethyst of Hope!", 12, 6, "AMETHYST");
+            return take("The Amethyst of Hope!", Slot::Amethyst, 6, "AMETHYST");
         case 36:
-            return take("The Sapphire Stone of Hope!", 10, 6, "SAPPHIRE");
+            return take("The Sapphire Stone of Hope!", Slot::Sapphire, 6, "SAPPHIRE");
         case 37:
-            return take("The Diamond of Hope!", 11, 6, "DIAMOND");
+            return take("The Diamond of Hope!", Slot::Diamond, 6, "DIAMOND");
         case 38:
-            return take("The Emerald of Hope!", 13, 6, "EMERALD");
+            return take("The Emerald of Hope!", Slot::Emerald, 6, "EMERALD");
         case 39:
-            return take("The Ruby Stone of Hope!", 9, 6, "RUBY");
+            return take("The Ruby Stone of Hope!", Slot::Ruby, 6, "RUBY");
         case 40:
             if (level == 4) {
-                if (hero.Get_Inventory(6) != "*") return false;
+                if (hero.Get_Inventory(Slot::Shovel) != "*") return false;
                 Draw_Icon(hero.SX, hero.SY, hero.Under);
                 Set_Caption("Dig...Success!", true, Palette_Color(14));
                 game_.Sound->LowHigh2();
@@ -240,7 +241,7 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
             game_.Sort_Bookshelves(loc);
             return false;
         case 41:
-            if (level == 2 && hero.Get_Inventory(43) == "?") {
+            if (level == 2 && hero.Get_Inventory(Slot::HammerOfHope) == "?") {
                 Draw_Hero();
                 Take("The Hammer of Hope!\r\n\r\nUse the H key to attack with the Hammer of Hope.",
                      43, 6, "HAMMER", tr, tc, tx, ty, false);
@@ -273,21 +274,22 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
             game_.Demon_Torch(static_cast<std::int16_t>(c));
             return false;
         case 55:
-            if (level == 3) return take("The Ruby Key!", 17, 6, "KEY_RUBY");
+            if (level == 3) return take("The Ruby Key!", Slot::RubyKey, 6, "KEY_RUBY");
             return false;
         case 56:
-            if (level == 2) return take("The Sapphire Key!", 18, 6, "KEY_SAPPHIRE");
+            if (level == 2) return take("The Sapphire Key!", Slot::SapphireKey, 6, "KEY_SAPPHIRE");
             return false;
         case 57:
-            if (level == 2) return take("The Emerald Key!", 19, 6, "KEY_EMERALD");
+            if (level == 2) return take("The Emerald Key!", Slot::EmeraldKey, 6, "KEY_EMERALD");
             return false;
         case 62:
-            if (level == 1) Take("A strange key...", 16, 2, "KEY_GOLD", tr, tc, tx, ty, false);
+            if (level == 1)
+                Take("A strange key...", Slot::GoldKey, 2, "KEY_GOLD", tr, tc, tx, ty, false);
             return false;
         case 63:
             if (level == 3) {
                 Set_Caption("You attain the Sacred Box of Hope!", true, kDefault);
-                hero.Set_Inventory(3, "*");
+                hero.Set_Inventory(Slot::BoxOfHope, "*");
                 game_.Sound->Get_Box();
                 Draw_Icon(tx, ty, 16);
                 Set_Location(tr, tc, 16, 0);
@@ -323,7 +325,7 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
             if (level == 4) game_.Sort_GemHolders(loc);
             return false;
         case 79:
-            if (level == 1) return take("You find... a shovel?", 6, 2, "SHOVEL");
+            if (level == 1) return take("You find... a shovel?", Slot::Shovel, 2, "SHOVEL");
             return false;
         default:
             return false;
@@ -414,14 +416,14 @@ void Kest_Camera::Sword_Attack(const std::string& /*direction*/, std::int16_t ro
             break;
         case 46:
             // Only the arena's two gargoyles, and only while its walls stand.
-            if (level == 3 && loc == 984 && hero.Get_Inventory(45) == "*" &&
-                hero.Get_Inventory(47) == "?")
-                Hit_Gargoyle(RightGargStrength, 47, 50, 46, row, column, x, y);
+            if (level == 3 && loc == 984 && hero.Get_Inventory(Slot::VorzWallUp) == "*" &&
+                hero.Get_Inventory(Slot::VorzRightGargDead) == "?")
+                Hit_Gargoyle(RightGargStrength, Slot::VorzRightGargDead, 50, 46, row, column, x, y);
             break;
         case 47:
-            if (level == 3 && loc == 980 && hero.Get_Inventory(45) == "*" &&
-                hero.Get_Inventory(46) == "?")
-                Hit_Gargoyle(LeftGargStrength, 46, 50, 47, row, column, x, y);
+            if (level == 3 && loc == 980 && hero.Get_Inventory(Slot::VorzWallUp) == "*" &&
+                hero.Get_Inventory(Slot::VorzLeftGargDead) == "?")
+                Hit_Gargoyle(LeftGargStrength, Slot::VorzLeftGargDead, 50, 47, row, column, x, y);
             break;
         case 58:
             if (foe == "KERBEROS" || foe == "ABADDON") Strike_Foe(row, column);
@@ -465,7 +467,8 @@ void Kest_Camera::Hit_Gargoyle(std::int16_t& strength, int flag, int loss, std::
     Appear(x, y, 6);
     Set_Location(row, column, 6, 0);
     // Both gargoyles gone: the wall behind Vorzakh shows itself false.
-    if (hero.Get_Inventory(46) == "*" && hero.Get_Inventory(47) == "*")
+    if (hero.Get_Inventory(Slot::VorzLeftGargDead) == "*" &&
+        hero.Get_Inventory(Slot::VorzRightGargDead) == "*")
         game_.Pow_ToIcon(96, 72, 7, 46, 34, 0);
 }
 
@@ -477,11 +480,13 @@ void Kest_Camera::Hammer_Attack(const std::string& /*direction*/, std::int16_t r
     const std::int16_t loc = Cell_Number(row, column);
     const bool level3 = hero.Level() == 3;
     if (level3 && loc == 984 && c == 46) {
-        if (hero.Get_Inventory(45) == "*" && hero.Get_Inventory(47) == "?")
-            Hit_Gargoyle(RightGargStrength, 47, 3500, 46, row, column, x, y);
+        if (hero.Get_Inventory(Slot::VorzWallUp) == "*" &&
+            hero.Get_Inventory(Slot::VorzRightGargDead) == "?")
+            Hit_Gargoyle(RightGargStrength, Slot::VorzRightGargDead, 3500, 46, row, column, x, y);
     } else if (level3 && loc == 980 && c == 47) {
-        if (hero.Get_Inventory(45) == "*" && hero.Get_Inventory(46) == "?")
-            Hit_Gargoyle(LeftGargStrength, 46, 3500, 47, row, column, x, y);
+        if (hero.Get_Inventory(Slot::VorzWallUp) == "*" &&
+            hero.Get_Inventory(Slot::VorzLeftGargDead) == "?")
+            Hit_Gargoyle(LeftGargStrength, Slot::VorzLeftGargDead, 3500, 47, row, column, x, y);
     } else if (level3 && loc == 429 && c == 28) {
         if (Get_Location(5, 7, 0) == 13) {
             Set_Caption("Attacking that now would be useless with the forcefield up.", true,
@@ -537,7 +542,7 @@ void Kest_Camera::Fill_Lava() {
     Appear(96, 120, 2);
     Set_Location(11, 7, 2, 0);
     Set_Location(32, 7, 43, 0);
-    hero.Set_Inventory(44, "*");
+    hero.Set_Inventory(Slot::AzarothDead, "*");
     // Azaroth is dead: he is no longer awake, and his panel goes with him.
     Kest_Villain& foe = *game_.Villain;
     if (foe.Name() == "AZAROTH") foe.Activated = false;
