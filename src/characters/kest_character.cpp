@@ -368,7 +368,7 @@ void Kest_Character::Adept_Dialog(const Adept& a) {
             hero.Str = static_cast<std::int16_t>(std::min(hero.Str + 190, +kStrengthLimit));
             hero.Money = static_cast<std::int16_t>(hero.Money - 5);
             cam.Update(true);
-            cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+            cam.Draw_Hero();
         }
         hero.Set_Inventory(stone.done_flag, "*");
         say("You have gained much " + virtue + ".");

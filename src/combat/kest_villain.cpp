@@ -59,10 +59,6 @@ constexpr Guardian kGuardians[] = {
 
 Kest_Villain::Kest_Villain(Kest_Game& game) : game_(game) {}
 
-std::string Kest_Villain::Name() const {
-    return UCase(name_);
-}
-
 void Kest_Villain::Show_Panel(bool visible) {
     Form& frm = game_.P.main;
     for (const char* label : {"lblFoeName", "lblFoeStr", "lblFoeStrNum"})
@@ -111,8 +107,8 @@ void Kest_Villain::Activate(const std::string& sVillainName) {
         MissHigh = 10;
         MissLow = 1;
         IsDemon = true;
-        Activated = true;
-        name_ = sVillainName;
+        activated_ = true;
+        name_ = key;
     } else if (key == "VORZAKH") {
         if (hero.Get_Inventory(Slot::VorzakhDead) != "*") {
             game_.Sound->Announce();
@@ -132,8 +128,8 @@ void Kest_Villain::Activate(const std::string& sVillainName) {
             // Vorzakh is a named foe: he shows the panel and never kills by touch.
             IsDemon = false;
             Protect_Vorzakh();
-            name_ = sVillainName;
-            Activated = true;
+            name_ = key;
+            activated_ = true;
         }
     } else {
         for (const Guardian& g : kGuardians) {
@@ -153,8 +149,8 @@ void Kest_Villain::Activate(const std::string& sVillainName) {
             Distance = 100;
             MissLow = 1;
             IsDemon = false;
-            Activated = true;
-            name_ = sVillainName;
+            activated_ = true;
+            name_ = key;
             break;
         }
     }
@@ -191,6 +187,11 @@ void Kest_Villain::Set_OnScreen(bool bValue) {
     Load_DemonData(hero.Demon_Data(n));
 }
 
+void Kest_Villain::Put_To_Rest() {
+    activated_ = false;
+    Set_OnScreen(false);
+}
+
 bool Kest_Villain::Hero_Adjacent() const {
     const Kest_Player& hero = *game_.Player;
     const int dr = std::abs(hero.LX - LX), dc = std::abs(hero.LY - LY);
@@ -198,7 +199,7 @@ bool Kest_Villain::Hero_Adjacent() const {
 }
 
 bool Kest_Villain::Stands_At(std::int16_t row, std::int16_t column) const {
-    return Activated && on_screen_ && LX == row && LY == column;
+    return activated_ && on_screen_ && LX == row && LY == column;
 }
 
 void Kest_Villain::Kill_Hero() {
@@ -209,7 +210,7 @@ void Kest_Villain::TakeATurn() {
     Kest_Player& hero = *game_.Player;
     // A dead hero gets no more blows; a foe that is not awake (put to rest, killed, or a
     // dead foe's key refused at waking) does not act on its old statistics.
-    if (!on_screen_ || !Activated || hero.Dead()) return;
+    if (!on_screen_ || !activated_ || hero.Dead()) return;
     // Every turn draws its roll, whether or not this foe reads it, so a fight replays.
     const int r = static_cast<int>(std::floor(game_.P.rnd.Next() * 100 + 1));
     Adjacent = Hero_Adjacent();
@@ -276,31 +277,9 @@ std::string Kest_Villain::Choose_Direction(bool bLineOnly) {
     return way;
 }
 
-namespace {
-
-// One cell on from (row, column) and view position (x, y); any other word stays put.
-void StepBy(const std::string& way, std::int16_t& row, std::int16_t& column, std::int16_t& x,
-            std::int16_t& y) {
-    if (way == "NORTH") {
-        row = static_cast<std::int16_t>(row - 1);
-        y = static_cast<std::int16_t>(y - 12);
-    } else if (way == "SOUTH") {
-        row = static_cast<std::int16_t>(row + 1);
-        y = static_cast<std::int16_t>(y + 12);
-    } else if (way == "EAST") {
-        column = static_cast<std::int16_t>(column + 1);
-        x = static_cast<std::int16_t>(x + 16);
-    } else if (way == "WEST") {
-        column = static_cast<std::int16_t>(column - 1);
-        x = static_cast<std::int16_t>(x - 16);
-    }
-}
-
-}  // namespace
-
 bool Kest_Villain::Can_Step(const std::string& sDirection) const {
     std::int16_t row = LX, column = LY, x = SX, y = SY;
-    StepBy(sDirection, row, column, x, y);
+    Step_By(sDirection, row, column, x, y);
     // Foes keep off the view's outer ring and off the hero.
     if (x < 16 || x > 176 || y < 12 || y > 108) return false;
     const Kest_Player& hero = *game_.Player;
@@ -325,7 +304,7 @@ void Kest_Villain::Move_Step() {
     Kest_Camera& cam = *game_.Camera;
     cam.Draw_Icon(SX, SY, Under);
     cam.Set_Location(LX, LY, Under, 0);
-    StepBy(Facing, LX, LY, SX, SY);
+    Step_By(Facing, LX, LY, SX, SY);
     Under = cam.Get_Location(LX, LY, 0);
     cam.Draw_Icon(SX, SY, Icon);
     cam.Set_Location(LX, LY, Icon, 0);
@@ -362,7 +341,7 @@ void Kest_Villain::Attack_Hero() {
     game_.Sound->Bam();
     // Take_Damage runs the death sequence itself; a dead hero is not drawn again.
     hero.Take_Damage(damage);
-    if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
 }
 
 void Kest_Villain::Ranged_Attack(bool bWindUp) {
@@ -428,7 +407,7 @@ void Kest_Villain::TakeDamage(std::int16_t iHowMuch) {
         cam.Set_Location(d.row, d.column, d.code, 0);
         break;
     }
-    Activated = false;
+    activated_ = false;
     on_screen_ = false;
     if (!IsDemon) Show_Panel(false);
 }
@@ -499,14 +478,14 @@ void Kest_Villain::Vorz_FillLava() {
     for (std::int16_t row = 4; row <= 10; ++row)
         for (std::int16_t column = 41; column <= 51; ++column) cam.Set_Location(row, column, 16, 0);
     cam.Draw_Window(hero.WX, hero.WY);
-    if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
 }
 
 void Kest_Villain::Dump_State(Json& out) const {
     Json& v = out["villain"];
     v["Name"] = Name();
     v["NameProper"] = name_proper_;
-    v["Activated"] = Activated;
+    v["Activated"] = activated_;
     v["OnScreen"] = on_screen_;
     v["IsDemon"] = IsDemon;
     v["Str"] = Str;

@@ -72,7 +72,7 @@ constexpr Colours kPlaceColours[] = {{13, 5, "AMETHYST"},
 void Kest_Game::Sort_Balls(std::int16_t loc) {
     Kest_Player& hero = *Player;
     Kest_Camera& cam = *Camera;
-    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
     const Stone* s = nullptr;
     for (const Stone& row : kStones)
         if (row.ball == loc) s = &row;
@@ -102,7 +102,7 @@ void Kest_Game::Sort_Balls(std::int16_t loc) {
     // The ball's own demon turns to stone: where the foe stands when it is this demon awake,
     // otherwise at home, where a demon at rest always stands.
     Kest_Villain& foe = *Villain;
-    const bool awake = foe.Activated && foe.Name() == "TEST" + std::to_string(s->demon);
+    const bool awake = foe.Activated() && foe.Name() == "TEST" + std::to_string(s->demon);
     const auto home = Split_Numbers(hero.Demon_Data(s->demon), ';', 5);
     auto i16 = [](int v) { return static_cast<std::int16_t>(v); };
     if (awake)
@@ -110,8 +110,7 @@ void Kest_Game::Sort_Balls(std::int16_t loc) {
     else
         Freeze_Demon(i16(home[2]), i16(home[3]), i16(home[0]), i16(home[1]), i16(home[4]));
     if (awake) {
-        foe.Set_OnScreen(false);
-        foe.Activated = false;
+        foe.Put_To_Rest();
     }
     Pause(P, 2000);
     cam.Set_Caption("You retrieve the sacred stone from the crystal.", true, 0);
@@ -210,7 +209,7 @@ void Kest_Game::Fill_Holder(std::int16_t iHolder, std::int16_t iReturnLevel) {
     mask |= 1 << (iHolder - 1);
     hero.Set_Inventory(Slot::BallInSecretCave,
                        mask == 31 ? "*" : std::string(1, static_cast<char>(mask)));
-    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
 }
 
 }  // namespace vz

@@ -104,7 +104,7 @@ void Kest_Game::Sort_MineDoor(std::int16_t loc) {
         hero.Under = cam.Get_Location(hero.LX, hero.LY, 0);
         cam.Draw_Window(hero.WX, hero.WY);
         hero.Icon = 29;
-        cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+        cam.Draw_Hero();
         return;
     }
 }
@@ -171,7 +171,7 @@ void Kest_Game::Sort_PanicButtons(std::int16_t loc) {
             for (int i = 0; i < 3; ++i) {
                 cam.Draw_Icon(hero.SX, hero.SY, 49);
                 Sound->Bam();
-                cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+                cam.Draw_Hero();
                 Pause(P, 100);
             }
             hero.Set_Dead(true);

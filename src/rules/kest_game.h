@@ -155,8 +155,8 @@ class Kest_Game {
   private:
     void Meet_Oracle();
     void Meet_Healer();
-    // One step: the direction word, the change of the screen and board coordinates.
-    void Step(const char* direction, int dsx, int dsy);
+    // One step toward a direction word.
+    void Step(const char* direction);
     // The crystal balls' and gem holders' parts.
     void Place_Stone(std::int16_t x, std::int16_t y, std::int16_t iPlace);
     void Freeze_Demon(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column,

@@ -15,19 +15,19 @@
 namespace vz {
 
 void Kest_Game::Move_West() {
-    Step("WEST", -16, 0);
+    Step("WEST");
 }
 void Kest_Game::Move_East() {
-    Step("EAST", 16, 0);
+    Step("EAST");
 }
 void Kest_Game::Move_North() {
-    Step("NORTH", 0, -12);
+    Step("NORTH");
 }
 void Kest_Game::Move_South() {
-    Step("SOUTH", 0, 12);
+    Step("SOUTH");
 }
 
-void Kest_Game::Step(const char* direction, int dsx, int dsy) {
+void Kest_Game::Step(const char* direction) {
     // A key that arrives while a step is still being drawn (a shake, a sound's wait) is
     // dropped, not queued.
     if (moving_) return;
@@ -56,6 +56,8 @@ void Kest_Game::Step(const char* direction, int dsx, int dsy) {
             cam.Draw_Window(hero.WX, hero.WY);
         }
     };
+    const Cell_Step way = Step_Toward(direction);
+    const int dsx = way.dx(), dsy = way.dy();
     if (cam.CanMove(direction, hero.LX, hero.LY, hero.Under, icon)) {
         if (dsx != 0)
             advance(hero.SX, hero.LY, hero.WX, dsx, 16, 192, 13, 92);
@@ -65,7 +67,7 @@ void Kest_Game::Step(const char* direction, int dsx, int dsy) {
     // A step north may have started the ending, which owns the view from then on.
     if (!(dsy < 0 && Intro->ClassMode() == "EXTRO")) {
         // A hero killed by what he walked into stays gone from the view.
-        if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+        cam.Draw_Hero();
         hero.Under = cam.Get_Location(hero.LX, hero.LY, 0);
         if (!hero.Dead()) {
             Sort_Villains(Cell_Number(hero.LX, hero.LY));
@@ -99,7 +101,7 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
         if (hero.Get_Inventory(Slot::VorzWallUp) == "*" && hero.Get_Inventory(dead_flag) == "?") {
             cam.Draw_Icon(hero.SX, hero.SY, 49);
             Sound->Bam();
-            cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+            cam.Draw_Hero();
             hero.Take_Damage(500);
         }
         return;
@@ -136,7 +138,7 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
             hero.Under = 16;
             hero.Icon = 32;
             cam.Draw_Window(hero.WX, hero.WY);
-            cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+            cam.Draw_Hero();
             cam.Traps->Load(hero.Level());
             cam.Questions->Load(hero.Level());
             // Every other change of level reloads the map colours; the fall does too.

@@ -18,7 +18,7 @@ void Kest_Game::Sort_Person(std::int16_t loc) {
     Kest_Player& hero = *Player;
     Kest_Camera& cam = *Camera;
     // The bump erased the hero.
-    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
     switch (hero.Level()) {
         case 1:
             if (loc == 5948) Meet_Oracle();
@@ -44,7 +44,7 @@ void Kest_Game::Sort_Person(std::int16_t loc) {
                 // The deadly figure strikes whoever touches it.
                 cam.Draw_Icon(hero.SX, hero.SY, 49);
                 Sound->Bam();
-                cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+                cam.Draw_Hero();
                 hero.Take_Damage(500);
             } else if (loc == 4833) {
                 cam.Set_Caption(hero.Get_Inventory(Slot::MineCollapsed) == "?"

@@ -300,7 +300,7 @@ void Kest_Game::Demon_Torch(std::int16_t iIcon) {
     cam.Set_Caption("You are lightly burned by the demon flame.", true, 0);
     cam.Draw_Icon(hero.SX, hero.SY, 49);
     Sound->Bam();
-    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
     hero.Take_Damage(100);
     // A burn that killed has shown the death; nothing opens for the dead.
     if (hero.Dead()) return;

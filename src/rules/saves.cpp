@@ -398,8 +398,7 @@ bool Kest_Game::Load(const std::string& name) {
         return false;
     }
     // The foe leaves before the boards change under it.
-    Villain->Activated = false;
-    Villain->Set_OnScreen(false);
+    Villain->Put_To_Rest();
     Audio->Play_Stop();
     End_Moment();
     Kest_Player& hero = *Player;
@@ -412,7 +411,7 @@ bool Kest_Game::Load(const std::string& name) {
     Camera->Update(true);
     Camera->Draw_Window(hero.WX, hero.WY);
     Camera->ReFresh();
-    Camera->Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    Camera->Draw_Hero();
     hero.Under = Camera->Get_Location(hero.LX, hero.LY, 0);
     P.main.Fra("fraLoadSave").set_visible(false);
     Load_Icons2Map(hero.Level());

@@ -72,7 +72,7 @@ constexpr Trigger kTriggers[] = {
 
 void Kest_Game::Show_Or_Wake(const std::string& key) {
     Kest_Villain& foe = *Villain;
-    if (foe.Activated && foe.Name() == key) {
+    if (foe.Activated() && foe.Name() == key) {
         foe.Set_OnScreen(true);
         return;
     }
@@ -95,7 +95,7 @@ void Kest_Game::Sort_Villains(std::int16_t loc) {
                 Show_Or_Wake(t.key);
                 break;
             case Act::Show:
-                if (foe.Activated && foe.Name() == t.key) foe.Set_OnScreen(true);
+                if (foe.Activated() && foe.Name() == t.key) foe.Set_OnScreen(true);
                 break;
             case Act::Hide:
                 if (foe.OnScreen()) foe.Set_OnScreen(false);

@@ -60,8 +60,7 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         frm.Fra("fraLoadSave").set_visible(false);
         cam.Set_Caption("Restarting...", true, 0);
         // No foe of the old game may follow the hero into the new one.
-        g.Villain->Activated = false;
-        g.Villain->Set_OnScreen(false);
+        g.Villain->Put_To_Rest();
         g.End_Moment();
         g.Reset_Puzzles();
         New_Game(true);
@@ -184,7 +183,7 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         return;
     }
     if (key == 'R') {
-        cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+        cam.Draw_Hero();
         if (hero.Get_Inventory(Slot::Scroll) == "*") {
             cam.Set_Caption("Read Scroll...", true, 0);
             // The tomb stands on level 2 only; the same view elsewhere holds no tomb.

@@ -28,7 +28,6 @@ std::int16_t CapMoney(std::int32_t money) {
 
 void Kest_Camera::Draw_Hero() {
     const Kest_Player& hero = *game_.Player;
-    // The death sequence has taken him off the view; nothing puts him back.
     if (hero.Dead()) return;
     Draw_Icon(hero.SX, hero.SY, hero.Icon);
 }
@@ -49,19 +48,7 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
     ReFresh();
     Kest_Player& hero = *game_.Player;
     std::int16_t tr = row, tc = column, tx = hero.SX, ty = hero.SY;
-    if (sDirection == "NORTH") {
-        --tr;
-        ty = static_cast<std::int16_t>(ty - 12);
-    } else if (sDirection == "SOUTH") {
-        ++tr;
-        ty = static_cast<std::int16_t>(ty + 12);
-    } else if (sDirection == "EAST") {
-        ++tc;
-        tx = static_cast<std::int16_t>(tx + 16);
-    } else if (sDirection == "WEST") {
-        --tc;
-        tx = static_cast<std::int16_t>(tx - 16);
-    }
+    Step_By(sDirection, tr, tc, tx, ty);
     const std::int16_t loc = Cell_Number(tr, tc);
 
     if (AttackMode || ExamineMode || ProjectileMode || HammerMode) {
@@ -418,12 +405,14 @@ void Kest_Camera::Sword_Attack(const std::string& /*direction*/, std::int16_t ro
             // Only the arena's two gargoyles, and only while its walls stand.
             if (level == 3 && loc == 984 && hero.Get_Inventory(Slot::VorzWallUp) == "*" &&
                 hero.Get_Inventory(Slot::VorzRightGargDead) == "?")
-                Hit_Gargoyle(RightGargStrength, Slot::VorzRightGargDead, 50, 46, row, column, x, y);
+                Hit_Gargoyle(RightGargStrength, Slot::VorzRightGargDead, Weapon::Sword, 46, row,
+                             column, x, y);
             break;
         case 47:
             if (level == 3 && loc == 980 && hero.Get_Inventory(Slot::VorzWallUp) == "*" &&
                 hero.Get_Inventory(Slot::VorzLeftGargDead) == "?")
-                Hit_Gargoyle(LeftGargStrength, Slot::VorzLeftGargDead, 50, 47, row, column, x, y);
+                Hit_Gargoyle(LeftGargStrength, Slot::VorzLeftGargDead, Weapon::Sword, 47, row,
+                             column, x, y);
             break;
         case 58:
             if (foe == "KERBEROS" || foe == "ABADDON") Strike_Foe(row, column);
@@ -443,11 +432,13 @@ void Kest_Camera::Sword_Attack(const std::string& /*direction*/, std::int16_t ro
     }
 }
 
-void Kest_Camera::Hit_Gargoyle(std::int16_t& strength, int flag, int loss, std::int16_t code,
+void Kest_Camera::Hit_Gargoyle(std::int16_t& strength, int flag, Weapon weapon, std::int16_t code,
                                std::int16_t row, std::int16_t column, std::int16_t x,
                                std::int16_t y) {
     Kest_Player& hero = *game_.Player;
-    const bool sword = loss == 50;
+    const bool sword = weapon == Weapon::Sword;
+    // The stone takes a sword's blow as a scratch and the hammer's as a real blow.
+    const int loss = sword ? 50 : 3500;
     if (sword) {
         Set_Caption("Your sword is deflected and has little effect on the solid stone!", true,
                     Palette_Color(12));
@@ -482,11 +473,13 @@ void Kest_Camera::Hammer_Attack(const std::string& /*direction*/, std::int16_t r
     if (level3 && loc == 984 && c == 46) {
         if (hero.Get_Inventory(Slot::VorzWallUp) == "*" &&
             hero.Get_Inventory(Slot::VorzRightGargDead) == "?")
-            Hit_Gargoyle(RightGargStrength, Slot::VorzRightGargDead, 3500, 46, row, column, x, y);
+            Hit_Gargoyle(RightGargStrength, Slot::VorzRightGargDead, Weapon::Hammer, 46, row,
+                         column, x, y);
     } else if (level3 && loc == 980 && c == 47) {
         if (hero.Get_Inventory(Slot::VorzWallUp) == "*" &&
             hero.Get_Inventory(Slot::VorzLeftGargDead) == "?")
-            Hit_Gargoyle(LeftGargStrength, Slot::VorzLeftGargDead, 3500, 47, row, column, x, y);
+            Hit_Gargoyle(LeftGargStrength, Slot::VorzLeftGargDead, Weapon::Hammer, 47, row, column,
+                         x, y);
     } else if (level3 && loc == 429 && c == 28) {
         if (Get_Location(5, 7, 0) == 13) {
             Set_Caption("Attacking that now would be useless with the forcefield up.", true,
@@ -543,10 +536,13 @@ void Kest_Camera::Fill_Lava() {
     Set_Location(11, 7, 2, 0);
     Set_Location(32, 7, 43, 0);
     hero.Set_Inventory(Slot::AzarothDead, "*");
-    // Azaroth is dead: he is no longer awake, and his panel goes with him.
+    // Azaroth is dead: he is no longer awake, and his panel goes with him. Any other foe
+    // only leaves the screen.
     Kest_Villain& foe = *game_.Villain;
-    if (foe.Name() == "AZAROTH") foe.Activated = false;
-    foe.Set_OnScreen(false);
+    if (foe.Name() == "AZAROTH")
+        foe.Put_To_Rest();
+    else
+        foe.Set_OnScreen(false);
 }
 
 void Kest_Camera::Sword_Gargoyle() {
