@@ -6,6 +6,7 @@
 
 #include "player/quest_slots.h"
 #include "rules/kest_game.h"
+#include "rules/saves.h"
 #include "shell/frm_main.h"
 #include "shell/mod_main.h"
 #include "world/kest_camera.h"
@@ -246,9 +247,7 @@ void Kest_Player::Reset() {
 }
 
 std::string Kest_Player::File_Name(const std::string& name, const std::string& suffix) {
-    std::string n = name;
-    std::replace(n.begin(), n.end(), ' ', '!');
-    return "$GS_" + n + suffix;
+    return "$GS_" + Save_File_Part(name) + suffix;
 }
 
 bool Kest_Player::Save(const std::string& folder, const std::string& name) const {

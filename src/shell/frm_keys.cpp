@@ -61,7 +61,7 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         cam.Set_Caption("Restarting...", true, 0);
         // No foe of the old game may follow the hero into the new one.
         g.Villain->Put_To_Rest();
-        g.End_Moment();
+        End_Moment();
         g.Reset_Puzzles();
         New_Game(true);
         g.Load_Icons2Map(1);
@@ -484,6 +484,38 @@ void FrmMain::Player_Killed() {
                            "game.\r\nPress F3 to load a saved game.");
     g.GameOver = true;
     p_.main.Fra("fraLoadSave").set_visible(true);
+}
+
+void FrmMain::End_Moment() {
+    Form& frm = p_.main;
+    Kest_Game& g = *Game;
+    Kest_Camera& cam = *g.Camera;
+    cam.ButtonMode = false;
+    cam.AttackMode = false;
+    cam.HammerMode = false;
+    cam.ProjectileMode = false;
+    cam.ExamineMode = false;
+    // A pending question: its blink, its box and its record.
+    if (frm.Tmr("tmrBlink").enabled() || frm.Fra("fraQuestion").visible()) cam.Blink_Clear();
+    cam.Question.reset();
+    frm.Txt("txtAnswer").set_text("");
+    // The Oracle's box, without its farewell.
+    g.Oracle->AtOracle = false;
+    frm.Fra("fraOracle").set_visible(false);
+    frm.Fra("fraMessage").set_visible(true);
+    frm.Txt("txtSubject").set_text("");
+    frm.Lbl("lblDialog").set_caption("");
+    // A person's dialogue.
+    g.Actor->Reset_Dialog();
+    frm.Lbl("lblContinue").set_visible(false);
+    if (frm.Pic("picMap").visible()) g.HideMap();
+    frm.Fra("fraLoadSaveGame").set_visible(false);
+    // The panel is drawn again from the new record; nothing of the old one may stay.
+    PictureBox& inv = frm.Pic("picInventory");
+    inv.surface().Fill(inv.back_color());
+    inv.Refresh();
+    if (Control* f = frm.focus(); f && f->name() != "picInterface")
+        frm.SetFocus(frm.Pic("picInterface"));
 }
 
 }  // namespace vz
