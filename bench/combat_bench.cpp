@@ -108,7 +108,7 @@ void BM_VorzakhFight(benchmark::State& state) {
         hero.LY = 46;
         hero.SX = 96;
         hero.SY = 120;
-        for (int n = 0; n < 400 && foe.Activated; ++n) {
+        for (int n = 0; n < 400 && foe.Activated(); ++n) {
             hero.Str = 32000;
             const int dr = foe.LX - hero.LX, dc = foe.LY - hero.LY;
             const bool next_to = std::abs(dr) + std::abs(dc) == 1;
@@ -120,7 +120,7 @@ void BM_VorzakhFight(benchmark::State& state) {
             }
             ++turns;
         }
-        if (foe.Activated) state.SkipWithError("Vorzakh outlived 400 turns");
+        if (foe.Activated()) state.SkipWithError("Vorzakh outlived 400 turns");
     }
     state.counters["turns"] = benchmark::Counter(turns, benchmark::Counter::kAvgIterations);
 }

@@ -65,7 +65,7 @@ class Game {
     // Back to a playing hero at a home cell (level 1 unless said) after whatever the last
     // input did.
     void Reset(int level = 1, int row = 6, int column = 6) {
-        game().End_Moment();
+        game().Main->End_Moment();
         // A warp redraws the view, and one to another level reads that level's sheet: most
         // inputs leave the hero where he was.
         const Kest_Player& hero = *game().Player;
@@ -273,7 +273,7 @@ std::string RecordFiles(const std::uint8_t* data, std::size_t size) {
                 game.Oracle->StartDialog(word);
                 for (int i = 0; i < 5; ++i) game.Oracle->Continue();
             }
-            game.End_Moment();
+            game.Main->End_Moment();
             break;
         case 1:
             g.Write("Resources/$QUES1.DAT", bytes);
@@ -384,14 +384,14 @@ std::string SaveReads(const std::uint8_t* data, std::size_t size) {
     g.Write("GameSave/$BS_R_bStat.SAV", parts[1]);
     g.Write("GameSave/$GS_R_pData.SAV", parts[2]);
     g.Write("GameSave/$GS_R_oPlr.SAV", parts[3]);
-    const std::string why = g.game().Check_Save("R");
+    const bool refused = static_cast<bool>(g.game().Check_Save("R"));
     Kest_Player hero(g.game());
     std::int16_t wx = 0, wy = 0, level = 0;
     const bool position = hero.Load_PlayerSaved_Data("GameSave\\", "R", wx, wy, level);
     const bool loaded = hero.Load("GameSave\\", "R");
     BoardStore boards;
     const bool state = boards.LoadState(g.p().files, "GameSave\\", "R");
-    if (!why.empty()) return "";
+    if (refused) return "";
     if (!position || !loaded || !state) return "a save the checks accept does not load";
     if (hero.Str < 1 || hero.Str > hero.MaxStr || hero.Money < 0 || hero.Money > 9999)
         return "an accepted save breaks the hero's limits";
@@ -416,7 +416,7 @@ std::string RecordReads(const std::uint8_t* data, std::size_t size) {
             game.Oracle->Load();
             game.Oracle->StartDialog("DEMON");
             game.Oracle->Continue();
-            game.End_Moment();
+            game.Main->End_Moment();
             break;
         case 1:
             g.Write("Resources/$QUES2.DAT", bytes);

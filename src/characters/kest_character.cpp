@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "player/kest_inventory.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
 #include "shell/mod_main.h"
@@ -21,22 +22,6 @@ constexpr Rgb kCyan = RGB(0, 255, 255);
 // The hero's strength has four digits.
 constexpr std::int16_t kStrengthLimit = 9999;
 
-// Quest slots the meetings read and write.
-enum Slot : int {
-    kVorzakhDead = 0,
-    kShovel = 6,
-    kSkull = 8,
-    kRubyKey = 17,
-    kKnowledgeDone = 20,
-    kIntelligenceDone = 21,
-    kEnlightenmentDone = 22,
-    kCreativityDone = 23,
-    kWisdomDone = 24,
-    kNostradDone = 25,
-    kMineCollapsed = 27,
-    kHammer = 43,
-};
-
 // The five gemstones: the stone's tile code is also its number.
 struct Stone {
     std::int16_t code;
@@ -50,11 +35,16 @@ struct Stone {
 };
 
 constexpr Stone kStones[] = {
-    {35, "AMETHYST", 12, 29, 3, 89, "The Amethyst of Hope", "knowledge", 20},
-    {36, "SAPPHIRE", 10, 30, 81, 101, "The Sapphire Stone of Hope", "intelligence", 21},
-    {37, "DIAMOND", 11, 31, 69, 3, "The Diamond of Hope", "enlightenment", 22},
-    {38, "EMERALD", 13, 33, 5, 9, "The Emerald of Hope", "wisdom", 24},
-    {39, "RUBY", 9, 32, 14, 33, "The Ruby Stone of Hope", "creativity", 23},
+    {35, "AMETHYST", Slot::Amethyst, Slot::DemonDead(1), 3, 89, "The Amethyst of Hope", "knowledge",
+     Slot::KnowledgeDone},
+    {36, "SAPPHIRE", Slot::Sapphire, Slot::DemonDead(2), 81, 101, "The Sapphire Stone of Hope",
+     "intelligence", Slot::IntelligenceDone},
+    {37, "DIAMOND", Slot::Diamond, Slot::DemonDead(3), 69, 3, "The Diamond of Hope",
+     "enlightenment", Slot::EnlightenmentDone},
+    {38, "EMERALD", Slot::Emerald, Slot::DemonDead(5), 5, 9, "The Emerald of Hope", "wisdom",
+     Slot::WisdomDone},
+    {39, "RUBY", Slot::Ruby, Slot::DemonDead(4), 14, 33, "The Ruby Stone of Hope", "creativity",
+     Slot::CreativityDone},
 };
 
 const Stone* Find_Stone(std::int16_t code) {
@@ -117,20 +107,20 @@ void Kest_Character::Nostradamus_Meeting() {
     say("A being appears before you...");
     cam.Appear(kNostX, kNostY, 19);
     Pause(game_.P, 2000);
-    if (Flag(kRubyKey) && !Flag(kMineCollapsed) && Flag(kNostradDone)) {
+    if (Flag(Slot::RubyKey) && !Flag(Slot::MineCollapsed) && Flag(Slot::NostradDone)) {
         // The Ruby gate stands open once it reads floor.
         const std::string first =
             cam.Get_Location(35, 95, 0) == 2
                 ? "Locate my secret chamber."
                 : "Use the Ruby key on the gate and locate my secret chamber.";
         farewell(first + "\r\nYou can weaken Vorzakh with the gemstones.");
-    } else if (!Flag(kWisdomDone)) {
+    } else if (!Flag(Slot::WisdomDone)) {
         farewell("Seek the Adepts my child.  Return to me when you have grown.");
-    } else if (!Flag(kSkull)) {
+    } else if (!Flag(Slot::Skull)) {
         farewell(
             "Bring me the remains of Lillith's skull so that it shall no more spawn demons.\r\n"
             "And I will tell your prophecy.");
-    } else if (!Flag(kNostradDone)) {
+    } else if (!Flag(Slot::NostradDone)) {
         if (hero.Money < 100) {
             farewell("Bring me one hundred enchanted coins.");
             return;
@@ -142,11 +132,11 @@ void Kest_Character::Nostradamus_Meeting() {
         more_ = true;
         dialog_step_ = 1;
         Advance_Dialog();
-    } else if (!Flag(kRubyKey)) {
+    } else if (!Flag(Slot::RubyKey)) {
         farewell("Return here when you have located the Ruby Key...");
     } else {
-        farewell(Flag(kVorzakhDead) ? "You have done well, my child.  Seek the Oracle."
-                                    : "Beware Vorzakh. Farewell...");
+        farewell(Flag(Slot::VorzakhDead) ? "You have done well, my child.  Seek the Oracle."
+                                         : "Beware Vorzakh. Farewell...");
     }
 }
 
@@ -154,7 +144,7 @@ void Kest_Character::Exorcise_Skull() {
     Kest_Camera& cam = *game_.Camera;
     Kest_Player& hero = *game_.Player;
     game_.Inventory->Drop_Item("SKULL");
-    hero.Set_Inventory(kSkull, "?");
+    hero.Set_Inventory(Slot::Skull, "?");
     cam.Draw_Icon(kNostX, 24, 24);
     cam.Draw_Icon(kNostX, kNostY, 22);
     game_.Sound->KillSound();
@@ -171,7 +161,7 @@ void Kest_Character::Exorcise_Skull() {
     }
     cam.Draw_Icon(kNostX, 24, 6);
     cam.Draw_Icon(kNostX, kNostY, 19);
-    hero.Set_Inventory(kSkull, "*");
+    hero.Set_Inventory(Slot::Skull, "*");
     game_.Inventory->Take_Item("SKULL", false);
 }
 
@@ -250,7 +240,7 @@ void Kest_Character::End_Dialog() {
         cam.Draw_Icon(kNostX, 24, 6);
         cam.Draw_Icon(kNostX, kNostY, 19);
         cam.Appear(kNostX, kNostY, 17);
-        game_.Player->Set_Inventory(kNostradDone, "*");
+        game_.Player->Set_Inventory(Slot::NostradDone, "*");
     }
     name_.clear();
 }
@@ -326,8 +316,8 @@ void Kest_Character::Adept_Dialog(const Adept& a) {
     cam.Appear(kAdeptX, a.adept_y, 48);
 
     const bool merlanus = name_ == "Merlanus";
-    if (merlanus && !(Flag(kKnowledgeDone) && Flag(kIntelligenceDone) && Flag(kEnlightenmentDone) &&
-                      Flag(kCreativityDone))) {
+    if (merlanus && !(Flag(Slot::KnowledgeDone) && Flag(Slot::IntelligenceDone) &&
+                      Flag(Slot::EnlightenmentDone) && Flag(Slot::CreativityDone))) {
         say("Seek my brothers first...");
         Pause(game_.P, 2000);
         say("The being disappears into the flames");
@@ -349,7 +339,7 @@ void Kest_Character::Adept_Dialog(const Adept& a) {
         say(std::string("You must bring me ") + stone.title +
             ".\r\nIf you have LOST the stone, seek the Oracle.");
         outcome = Outcome::Lost;
-    } else if (name_ == "Eraztus" && !Flag(kShovel)) {
+    } else if (name_ == "Eraztus" && !Flag(Slot::Shovel)) {
         outcome = Outcome::Shovel;
     } else {
         say(std::string("I will send you to the ancient mines...\r\nSeek, retrieve and bring me ") +
@@ -378,7 +368,7 @@ void Kest_Character::Adept_Dialog(const Adept& a) {
             hero.Str = static_cast<std::int16_t>(std::min(hero.Str + 190, +kStrengthLimit));
             hero.Money = static_cast<std::int16_t>(hero.Money - 5);
             cam.Update(true);
-            cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+            cam.Draw_Hero();
         }
         hero.Set_Inventory(stone.done_flag, "*");
         say("You have gained much " + virtue + ".");
@@ -420,7 +410,7 @@ void Kest_Character::Adept_Dialog(const Adept& a) {
 
     cam.Appear(kAdeptX, a.adept_y, 27);
     cam.Set_Location(a.row, a.column, 27, 0);
-    if (name_ == "Oberantus" && !Flag(kHammer)) {
+    if (name_ == "Oberantus" && !Flag(Slot::HammerOfHope)) {
         // He shows where the hammer's gate lies.
         Pause(game_.P, 2000);
         for (int i = 0; i < 3; ++i) {

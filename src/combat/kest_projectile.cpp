@@ -94,19 +94,7 @@ bool Kest_Projectile::Step_Check(const std::string& sDirection, std::int16_t row
     NextSY = SY;
     NextLX = row;
     NextLY = column;
-    if (sDirection == "NORTH") {
-        NextLX = static_cast<std::int16_t>(NextLX - 1);
-        NextSY = static_cast<std::int16_t>(NextSY - 12);
-    } else if (sDirection == "SOUTH") {
-        NextLX = static_cast<std::int16_t>(NextLX + 1);
-        NextSY = static_cast<std::int16_t>(NextSY + 12);
-    } else if (sDirection == "EAST") {
-        NextLY = static_cast<std::int16_t>(NextLY + 1);
-        NextSX = static_cast<std::int16_t>(NextSX + 16);
-    } else if (sDirection == "WEST") {
-        NextLY = static_cast<std::int16_t>(NextLY - 1);
-        NextSX = static_cast<std::int16_t>(NextSX - 16);
-    }
+    Step_By(sDirection, NextLX, NextLY, NextSX, NextSY);
     HitCode = game_.Camera->Get_Location(NextLX, NextLY, 0);
     HitCell = Cell_Number(NextLX, NextLY);
     switch (HitCode) {
@@ -199,7 +187,7 @@ void Kest_Projectile::Hero_Hit() {
     game_.Sound->Bam();
     // Take_Damage runs the death sequence itself; a dead hero is not drawn again.
     hero.Take_Damage(static_cast<std::int16_t>(Round_Half_Even(foe.Attack_Strength())));
-    if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
 }
 
 void Kest_Projectile::Foe_Hit() {
@@ -252,7 +240,7 @@ void Kest_Projectile::Resolve_Hit() {
         case 46:
         case 47:
             if (HitCode == 46 && level == 1) {
-                if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+                cam.Draw_Hero();
                 if (HitCell == 5355 && cam.Get_Location(53, 46, 0) != 2) cam.Sword_Gargoyle();
             } else if (level == 2 && hero.WX == 92 && hero.WY == 67) {
                 game_.Audio->Play("MoveRock", 0);
@@ -270,7 +258,7 @@ void Kest_Projectile::Resolve_Hit() {
             Foe_Hit();
             break;
         case 67:
-            if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+            cam.Draw_Hero();
             if (const Kest_Question* sign = cam.Signs->Locate(HitCell)) {
                 game_.Sound->Announce();
                 cam.Set_Caption(sign->Text(), true, 0);

@@ -10,6 +10,7 @@
 #include "combat/kest_projectile.h"
 #include "platform/platform.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
 #include "shell/mod_main.h"
@@ -49,7 +50,7 @@ struct Guardian {
 constexpr Guardian kGuardians[] = {
     {"HAIRY", -1, false, 70, 6, 32, 24, 14, 3, 5000, 500, 100, 50},
     {"SCARY", -1, false, 70, 6, 160, 24, 14, 11, 5000, 500, 100, 50},
-    {"AZAROTH", 44, false, 72, 6, 96, 36, 4, 7, 5000, 2000, 1500, 50},
+    {"AZAROTH", Slot::AzarothDead, false, 72, 6, 96, 36, 4, 7, 5000, 2000, 1500, 50},
     {"KERBEROS", -1, true, 58, 6, 32, 24, 14, 42, 6500, 800, 500, 50},
     {"ABADDON", -1, true, 58, 6, 160, 24, 14, 50, 6500, 800, 500, 50},
 };
@@ -57,10 +58,6 @@ constexpr Guardian kGuardians[] = {
 }  // namespace
 
 Kest_Villain::Kest_Villain(Kest_Game& game) : game_(game) {}
-
-std::string Kest_Villain::Name() const {
-    return UCase(name_);
-}
 
 void Kest_Villain::Show_Panel(bool visible) {
     Form& frm = game_.P.main;
@@ -110,10 +107,10 @@ void Kest_Villain::Activate(const std::string& sVillainName) {
         MissHigh = 10;
         MissLow = 1;
         IsDemon = true;
-        Activated = true;
-        name_ = sVillainName;
+        activated_ = true;
+        name_ = key;
     } else if (key == "VORZAKH") {
-        if (hero.Get_Inventory(0) != "*") {
+        if (hero.Get_Inventory(Slot::VorzakhDead) != "*") {
             game_.Sound->Announce();
             Icon = 41;
             Under = 16;
@@ -121,7 +118,7 @@ void Kest_Villain::Activate(const std::string& sVillainName) {
             SY = 24;
             LX = 3;
             LY = 46;
-            const bool weakened = hero.Get_Inventory(26) == "*";
+            const bool weakened = hero.Get_Inventory(Slot::BallInSecretCave) == "*";
             MaxDamage = weakened ? 1500 : 2500;
             Str = weakened ? 10000 : 20000;
             MinDamage = 5;
@@ -131,8 +128,8 @@ void Kest_Villain::Activate(const std::string& sVillainName) {
             // Vorzakh is a named foe: he shows the panel and never kills by touch.
             IsDemon = false;
             Protect_Vorzakh();
-            name_ = sVillainName;
-            Activated = true;
+            name_ = key;
+            activated_ = true;
         }
     } else {
         for (const Guardian& g : kGuardians) {
@@ -152,8 +149,8 @@ void Kest_Villain::Activate(const std::string& sVillainName) {
             Distance = 100;
             MissLow = 1;
             IsDemon = false;
-            Activated = true;
-            name_ = sVillainName;
+            activated_ = true;
+            name_ = key;
             break;
         }
     }
@@ -180,7 +177,7 @@ void Kest_Villain::Set_OnScreen(bool bValue) {
     for (int i = 0; i < 3; ++i)
         frm.Img("imgIcoProjectile(" + std::to_string(i) + ")").set_visible(false);
     const int n = DemonNumber(Name());
-    if (n == 0 || game_.Player->Get_Inventory(28 + n) == "*") return;
+    if (n == 0 || game_.Player->Get_Inventory(Slot::DemonDead(n)) == "*") return;
     // A living demon goes home.
     Kest_Camera& cam = *game_.Camera;
     Kest_Player& hero = *game_.Player;
@@ -190,6 +187,11 @@ void Kest_Villain::Set_OnScreen(bool bValue) {
     Load_DemonData(hero.Demon_Data(n));
 }
 
+void Kest_Villain::Put_To_Rest() {
+    activated_ = false;
+    Set_OnScreen(false);
+}
+
 bool Kest_Villain::Hero_Adjacent() const {
     const Kest_Player& hero = *game_.Player;
     const int dr = std::abs(hero.LX - LX), dc = std::abs(hero.LY - LY);
@@ -197,7 +199,7 @@ bool Kest_Villain::Hero_Adjacent() const {
 }
 
 bool Kest_Villain::Stands_At(std::int16_t row, std::int16_t column) const {
-    return Activated && on_screen_ && LX == row && LY == column;
+    return activated_ && on_screen_ && LX == row && LY == column;
 }
 
 void Kest_Villain::Kill_Hero() {
@@ -208,12 +210,12 @@ void Kest_Villain::TakeATurn() {
     Kest_Player& hero = *game_.Player;
     // A dead hero gets no more blows; a foe that is not awake (put to rest, killed, or a
     // dead foe's key refused at waking) does not act on its old statistics.
-    if (!on_screen_ || !Activated || hero.Dead()) return;
+    if (!on_screen_ || !activated_ || hero.Dead()) return;
     // Every turn draws its roll, whether or not this foe reads it, so a fight replays.
     const int r = static_cast<int>(std::floor(game_.P.rnd.Next() * 100 + 1));
     Adjacent = Hero_Adjacent();
     const std::string name = Name();
-    const bool released = hero.Get_Inventory(48) == "*" && name == "VORZAKH";
+    const bool released = hero.Get_Inventory(Slot::VorzReleased) == "*" && name == "VORZAKH";
     if (released || IsDemon) {
         // Vorzakh released strikes whenever he acts, with magic beside the hero and a bolt
         // from afar; a demon strikes only once its force field is down, from any distance.
@@ -275,31 +277,9 @@ std::string Kest_Villain::Choose_Direction(bool bLineOnly) {
     return way;
 }
 
-namespace {
-
-// One cell on from (row, column) and view position (x, y); any other word stays put.
-void StepBy(const std::string& way, std::int16_t& row, std::int16_t& column, std::int16_t& x,
-            std::int16_t& y) {
-    if (way == "NORTH") {
-        row = static_cast<std::int16_t>(row - 1);
-        y = static_cast<std::int16_t>(y - 12);
-    } else if (way == "SOUTH") {
-        row = static_cast<std::int16_t>(row + 1);
-        y = static_cast<std::int16_t>(y + 12);
-    } else if (way == "EAST") {
-        column = static_cast<std::int16_t>(column + 1);
-        x = static_cast<std::int16_t>(x + 16);
-    } else if (way == "WEST") {
-        column = static_cast<std::int16_t>(column - 1);
-        x = static_cast<std::int16_t>(x - 16);
-    }
-}
-
-}  // namespace
-
 bool Kest_Villain::Can_Step(const std::string& sDirection) const {
     std::int16_t row = LX, column = LY, x = SX, y = SY;
-    StepBy(sDirection, row, column, x, y);
+    Step_By(sDirection, row, column, x, y);
     // Foes keep off the view's outer ring and off the hero.
     if (x < 16 || x > 176 || y < 12 || y > 108) return false;
     const Kest_Player& hero = *game_.Player;
@@ -324,7 +304,7 @@ void Kest_Villain::Move_Step() {
     Kest_Camera& cam = *game_.Camera;
     cam.Draw_Icon(SX, SY, Under);
     cam.Set_Location(LX, LY, Under, 0);
-    StepBy(Facing, LX, LY, SX, SY);
+    Step_By(Facing, LX, LY, SX, SY);
     Under = cam.Get_Location(LX, LY, 0);
     cam.Draw_Icon(SX, SY, Icon);
     cam.Set_Location(LX, LY, Icon, 0);
@@ -361,7 +341,7 @@ void Kest_Villain::Attack_Hero() {
     game_.Sound->Bam();
     // Take_Damage runs the death sequence itself; a dead hero is not drawn again.
     hero.Take_Damage(damage);
-    if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
 }
 
 void Kest_Villain::Ranged_Attack(bool bWindUp) {
@@ -385,12 +365,15 @@ void Kest_Villain::Ranged_Attack(bool bWindUp) {
 
 bool Kest_Villain::Demon_FieldDown() const {
     const int n = DemonNumber(Name());
-    return n != 0 && game_.Player->Get_Inventory(34 + n) == "*";
+    return n != 0 && game_.Player->Get_Inventory(Slot::DemonFieldDown(n)) == "*";
 }
 
 void Kest_Villain::TakeDamage(std::int16_t iHowMuch) {
     Kest_Camera& cam = *game_.Camera;
     Kest_Player& hero = *game_.Player;
+    // Vorzakh is beyond harm until he is released: a blow or bolt from outside his walls
+    // would otherwise end the quest without its last fight. It stops at him as at a wall.
+    if (Name() == "VORZAKH" && hero.Get_Inventory(Slot::VorzReleased) != "*") return;
     cam.Draw_Icon(SX, SY, 49);
     game_.Sound->Bam();
     cam.Draw_Icon(SX, SY, Icon);
@@ -406,11 +389,11 @@ void Kest_Villain::TakeDamage(std::int16_t iHowMuch) {
         std::int16_t x, y, row, column, code;  // x < 0: a board write only
     };
     static constexpr Death kDeaths[] = {
-        {"VORZAKH", "Vorzakh Dies!", 0, -1, -1, 12, 46, 16},
-        {"HAIRY", "Hairy Dies!", 14, 48, 108, 21, 4, 6},
-        {"SCARY", "Scary Dies!", 15, 144, 108, 21, 10, 6},
-        {"KERBEROS", "You have killed Kerberos!", 1, 80, 108, 21, 45, 2},
-        {"ABADDON", "You have killed Abaddon!", 2, 112, 108, 21, 47, 2},
+        {"VORZAKH", "Vorzakh Dies!", Slot::VorzakhDead, -1, -1, 12, 46, 16},
+        {"HAIRY", "Hairy Dies!", Slot::HairyDead, 48, 108, 21, 4, 6},
+        {"SCARY", "Scary Dies!", Slot::ScaryDead, 144, 108, 21, 10, 6},
+        {"KERBEROS", "You have killed Kerberos!", Slot::KerberosDead, 80, 108, 21, 45, 2},
+        {"ABADDON", "You have killed Abaddon!", Slot::AbaddonDead, 112, 108, 21, 47, 2},
     };
     const std::string name = Name();
     for (const Death& d : kDeaths) {
@@ -424,7 +407,7 @@ void Kest_Villain::TakeDamage(std::int16_t iHowMuch) {
         cam.Set_Location(d.row, d.column, d.code, 0);
         break;
     }
-    Activated = false;
+    activated_ = false;
     on_screen_ = false;
     if (!IsDemon) Show_Panel(false);
 }
@@ -433,7 +416,7 @@ void Kest_Villain::Protect_Vorzakh() {
     Kest_Player& hero = *game_.Player;
     // The arena is built once: building it again over dead gargoyles would wall the
     // release button away for good.
-    if (hero.Get_Inventory(45) == "*") return;
+    if (hero.Get_Inventory(Slot::VorzWallUp) == "*") return;
     Kest_Camera& cam = *game_.Camera;
     Vorz_ForceField(true);
     Pause(game_.P, 500);
@@ -447,7 +430,7 @@ void Kest_Villain::Protect_Vorzakh() {
     cam.Appear(128, 108, 46);
     cam.Set_Location(10, 48, 46, 0);
     cam.Set_Location(12, 46, 3, 0);
-    hero.Set_Inventory(45, "*");
+    hero.Set_Inventory(Slot::VorzWallUp, "*");
 }
 
 void Kest_Villain::Build_Walls() {
@@ -495,14 +478,14 @@ void Kest_Villain::Vorz_FillLava() {
     for (std::int16_t row = 4; row <= 10; ++row)
         for (std::int16_t column = 41; column <= 51; ++column) cam.Set_Location(row, column, 16, 0);
     cam.Draw_Window(hero.WX, hero.WY);
-    if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
 }
 
 void Kest_Villain::Dump_State(Json& out) const {
     Json& v = out["villain"];
     v["Name"] = Name();
     v["NameProper"] = name_proper_;
-    v["Activated"] = Activated;
+    v["Activated"] = activated_;
     v["OnScreen"] = on_screen_;
     v["IsDemon"] = IsDemon;
     v["Str"] = Str;

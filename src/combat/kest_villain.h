@@ -16,14 +16,19 @@ class Kest_Villain {
     explicit Kest_Villain(Kest_Game& game);
 
     // The key as woken, in upper case, and in proper case for messages and the foe panel.
-    std::string Name() const;
+    const std::string& Name() const { return name_; }
     const std::string& NameProper() const { return name_proper_; }
 
-    bool Activated = false;
+    // Woken and not killed since.
+    bool Activated() const { return activated_; }
     bool OnScreen() const { return on_screen_; }
-    // Taking a foe off the screen puts it to rest: a living demon goes home, the foe panel
-    // hides, the demon timer stops and a bolt still showing is hidden.
+    // Taking a foe off the screen: a living demon goes home, the foe panel hides, the demon
+    // timer stops and a bolt still showing is hidden. The foe stays awake, to be shown again.
     void Set_OnScreen(bool bValue);
+    // Puts the foe to rest for good, as when the game it belongs to is left (a restart, a
+    // load) or it dies outside a fight (frozen in its ball, Azaroth in the lava): no longer
+    // awake, and off the screen as above.
+    void Put_To_Rest();
 
     std::int16_t SX = 0, SY = 0;  // view units, 16 a column and 12 a row
     std::int16_t LX = 0, LY = 0;  // board cell: row, column
@@ -43,8 +48,6 @@ class Kest_Villain {
     void TakeDamage(std::int16_t iHowMuch);
     double Attack_Strength();
     void TakeATurn();
-    // Off the screen without going through the rest above (the field only).
-    void DeActivate() { on_screen_ = false; }
     void Vorz_FillLava();
     void Vorz_ForceField(bool bUp);
     void Protect_Vorzakh();
@@ -72,8 +75,9 @@ class Kest_Villain {
     void Kill_Hero();
 
     Kest_Game& game_;
-    std::string name_;
+    std::string name_;  // the key, in upper case
     std::string name_proper_;
+    bool activated_ = false;
     bool on_screen_ = false;
 };
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
+#include "rules/saves.h"
 #include "shell/frm_main.h"
 #include "shell/mod_main.h"
 #include "world/kest_camera.h"
@@ -193,7 +195,7 @@ std::int16_t Kest_Player::Get_MapLevel() const {
 }
 
 std::int16_t Kest_Player::Get_MapCode() const {
-    const std::uint8_t c = slots_[28];
+    const std::uint8_t c = slots_[Slot::MapIcons];
     if (c == '?') return 0;
     return static_cast<std::int16_t>(c - 64);
 }
@@ -201,7 +203,7 @@ std::int16_t Kest_Player::Get_MapCode() const {
 void Kest_Player::Set_MapCode(std::int16_t iValue) {
     std::int16_t mask = Get_MapCode();
     if ((mask & iValue) != iValue) mask = static_cast<std::int16_t>(mask + iValue);
-    slots_[28] = static_cast<std::uint8_t>(64 + mask);
+    slots_[Slot::MapIcons] = static_cast<std::uint8_t>(64 + mask);
 }
 
 void Kest_Player::Drink_Vial() {
@@ -245,9 +247,7 @@ void Kest_Player::Reset() {
 }
 
 std::string Kest_Player::File_Name(const std::string& name, const std::string& suffix) {
-    std::string n = name;
-    std::replace(n.begin(), n.end(), ' ', '!');
-    return "$GS_" + n + suffix;
+    return "$GS_" + Save_File_Part(name) + suffix;
 }
 
 bool Kest_Player::Save(const std::string& folder, const std::string& name) const {

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "player/kest_inventory.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/kest_folders.h"
 #include "shell/mod_main.h"
@@ -18,7 +19,7 @@ struct Stone {
     const char* key;
     int stone_flag;
     std::int16_t ball;  // cell of its crystal ball on level 3
-    int demon;          // 1..5; its dead flag is slot 28 + demon
+    int demon;          // 1..5
     int field_flag;     // set while the demon's field is down
     std::int16_t place;
     std::int16_t stolen_row, stolen_column, stolen_code;
@@ -27,11 +28,16 @@ struct Stone {
 };
 
 constexpr Stone kStones[] = {
-    {"AMETHYST", 12, 5103, 1, 35, 1, 14, 31, 35, 42, "You require he Amethyst of Hope!"},
-    {"SAPPHIRE", 10, 5116, 2, 36, 3, 14, 32, 36, 33, "You require he Sapphire Stone of Hope!"},
-    {"DIAMOND", 11, 7482, 3, 37, 5, 14, 33, 37, 33, "You require he Diamond of Hope!"},
-    {"RUBY", 9, 4050, 4, 38, 4, 14, 35, 39, 42, "You require he Ruby Stone of Hope!"},
-    {"EMERALD", 13, 5168, 5, 39, 2, 14, 34, 38, 33, "You require he Emerald of Hope!"},
+    {"AMETHYST", Slot::Amethyst, 5103, 1, Slot::DemonFieldDown(1), 1, 14, 31, 35, 42,
+     "You require he Amethyst of Hope!"},
+    {"SAPPHIRE", Slot::Sapphire, 5116, 2, Slot::DemonFieldDown(2), 3, 14, 32, 36, 33,
+     "You require he Sapphire Stone of Hope!"},
+    {"DIAMOND", Slot::Diamond, 7482, 3, Slot::DemonFieldDown(3), 5, 14, 33, 37, 33,
+     "You require he Diamond of Hope!"},
+    {"RUBY", Slot::Ruby, 4050, 4, Slot::DemonFieldDown(4), 4, 14, 35, 39, 42,
+     "You require he Ruby Stone of Hope!"},
+    {"EMERALD", Slot::Emerald, 5168, 5, Slot::DemonFieldDown(5), 2, 14, 34, 38, 33,
+     "You require he Emerald of Hope!"},
 };
 
 struct Holder {
@@ -43,11 +49,11 @@ struct Holder {
 
 // In holder order: holder n adds bit n - 1 to the holders' flag.
 constexpr Holder kHolders[] = {
-    {458, 5, 42, 74, 32, 48, 12, "AMETHYST", "You require the Amethyst of hope!"},
-    {356, 4, 44, 75, 64, 36, 10, "SAPPHIRE", "You require the Sapphire of hope!"},
-    {254, 3, 46, 76, 96, 24, 11, "DIAMOND", "You require the Diamond of hope!"},
-    {360, 4, 48, 77, 128, 36, 9, "RUBY", "You require the Ruby Stone of hope!"},
-    {466, 5, 50, 78, 160, 48, 13, "EMERALD", "You require the Emerald of hope!"},
+    {458, 5, 42, 74, 32, 48, Slot::Amethyst, "AMETHYST", "You require the Amethyst of hope!"},
+    {356, 4, 44, 75, 64, 36, Slot::Sapphire, "SAPPHIRE", "You require the Sapphire of hope!"},
+    {254, 3, 46, 76, 96, 24, Slot::Diamond, "DIAMOND", "You require the Diamond of hope!"},
+    {360, 4, 48, 77, 128, 36, Slot::Ruby, "RUBY", "You require the Ruby Stone of hope!"},
+    {466, 5, 50, 78, 160, 48, Slot::Emerald, "EMERALD", "You require the Emerald of hope!"},
 };
 
 // The stone picture's colours by place number: light, dark, and the stone's item key.
@@ -61,19 +67,17 @@ constexpr Colours kPlaceColours[] = {{13, 5, "AMETHYST"},
                                      {12, 4, "RUBY"},
                                      {15, 11, "DIAMOND"}};
 
-constexpr int kSlotHolders = 26;
-
 }  // namespace
 
 void Kest_Game::Sort_Balls(std::int16_t loc) {
     Kest_Player& hero = *Player;
     Kest_Camera& cam = *Camera;
-    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
     const Stone* s = nullptr;
     for (const Stone& row : kStones)
         if (row.ball == loc) s = &row;
     if (!s) return;
-    const int dead_flag = 28 + s->demon;
+    const int dead_flag = Slot::DemonDead(s->demon);
     if (hero.Get_Inventory(dead_flag) != "?") return;
     if (hero.Get_Inventory(s->stone_flag) != "*") {
         cam.Set_Caption(s->request, true, 0);
@@ -98,7 +102,7 @@ void Kest_Game::Sort_Balls(std::int16_t loc) {
     // The ball's own demon turns to stone: where the foe stands when it is this demon awake,
     // otherwise at home, where a demon at rest always stands.
     Kest_Villain& foe = *Villain;
-    const bool awake = foe.Activated && foe.Name() == "TEST" + std::to_string(s->demon);
+    const bool awake = foe.Activated() && foe.Name() == "TEST" + std::to_string(s->demon);
     const auto home = Split_Numbers(hero.Demon_Data(s->demon), ';', 5);
     auto i16 = [](int v) { return static_cast<std::int16_t>(v); };
     if (awake)
@@ -106,8 +110,7 @@ void Kest_Game::Sort_Balls(std::int16_t loc) {
     else
         Freeze_Demon(i16(home[2]), i16(home[3]), i16(home[0]), i16(home[1]), i16(home[4]));
     if (awake) {
-        foe.Set_OnScreen(false);
-        foe.Activated = false;
+        foe.Put_To_Rest();
     }
     Pause(P, 2000);
     cam.Set_Caption("You retrieve the sacred stone from the crystal.", true, 0);
@@ -201,11 +204,12 @@ void Kest_Game::Fill_Holder(std::int16_t iHolder, std::int16_t iReturnLevel) {
     cam.ReFresh();
     hero.Set_Level(iReturnLevel);
     cam.Draw_Window(hero.WX, hero.WY);
-    const std::string held = hero.Get_Inventory(kSlotHolders);
+    const std::string held = hero.Get_Inventory(Slot::BallInSecretCave);
     int mask = held == "?" ? 0 : held == "*" ? 31 : static_cast<unsigned char>(held[0]) & 31;
     mask |= 1 << (iHolder - 1);
-    hero.Set_Inventory(kSlotHolders, mask == 31 ? "*" : std::string(1, static_cast<char>(mask)));
-    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    hero.Set_Inventory(Slot::BallInSecretCave,
+                       mask == 31 ? "*" : std::string(1, static_cast<char>(mask)));
+    cam.Draw_Hero();
 }
 
 }  // namespace vz

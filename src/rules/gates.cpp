@@ -3,6 +3,7 @@
 #include "combat/kest_villain.h"
 #include "platform/platform.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
 #include "shell/mod_main.h"
@@ -24,12 +25,18 @@ struct Gate {
 };
 
 constexpr Gate kGates[] = {
-    {1567, 3, {14, 15, -1}, 6, Refusal::Locked},    {1677, 3, {15, -1, -1}, 6, Refusal::Locked},
-    {1918, 3, {17, 1, 2}, 2, Refusal::Locked},      {2438, 3, {17, -1, -1}, 16, Refusal::Locked},
-    {3582, 3, {17, -1, -1}, 16, Refusal::Locked},   {3608, 2, {18, -1, -1}, 2, Refusal::Locked},
-    {3631, 1, {17, -1, -1}, 2, Refusal::Locked},    {3637, 1, {16, -1, -1}, 2, Refusal::Locked},
-    {4622, 1, {19, -1, -1}, 2, Refusal::Locked},    {4622, 3, {17, -1, -1}, 2, Refusal::Silent},
-    {4848, 2, {19, -1, -1}, 2, Refusal::SkullHint}, {8110, 2, {22, -1, -1}, 2, Refusal::Locked},
+    {1567, 3, {Slot::HairyDead, Slot::ScaryDead, -1}, 6, Refusal::Locked},
+    {1677, 3, {Slot::ScaryDead, -1, -1}, 6, Refusal::Locked},
+    {1918, 3, {Slot::RubyKey, Slot::KerberosDead, Slot::AbaddonDead}, 2, Refusal::Locked},
+    {2438, 3, {Slot::RubyKey, -1, -1}, 16, Refusal::Locked},
+    {3582, 3, {Slot::RubyKey, -1, -1}, 16, Refusal::Locked},
+    {3608, 2, {Slot::SapphireKey, -1, -1}, 2, Refusal::Locked},
+    {3631, 1, {Slot::RubyKey, -1, -1}, 2, Refusal::Locked},
+    {3637, 1, {Slot::GoldKey, -1, -1}, 2, Refusal::Locked},
+    {4622, 1, {Slot::EmeraldKey, -1, -1}, 2, Refusal::Locked},
+    {4622, 3, {Slot::RubyKey, -1, -1}, 2, Refusal::Silent},
+    {4848, 2, {Slot::EmeraldKey, -1, -1}, 2, Refusal::SkullHint},
+    {8110, 2, {Slot::EnlightenmentDone, -1, -1}, 2, Refusal::Locked},
 };
 
 struct MineDoor {
@@ -46,8 +53,10 @@ struct Field {
     int flag;                     // set while the field is down
 };
 
-constexpr Field kFields[] = {{47, 6, 24, 35},  {48, 19, 36, 36}, {70, 97, 36, 37},
-                             {36, 97, 24, 38}, {47, 71, 24, 39}, {5, 6, 48, 42}};
+constexpr Field kFields[] = {
+    {47, 6, 24, Slot::DemonFieldDown(1)},  {48, 19, 36, Slot::DemonFieldDown(2)},
+    {70, 97, 36, Slot::DemonFieldDown(3)}, {36, 97, 24, Slot::DemonFieldDown(4)},
+    {47, 71, 24, Slot::DemonFieldDown(5)}, {5, 6, 48, Slot::AzarothsFieldDown}};
 
 std::int16_t RowOf(std::int16_t cell) {
     return static_cast<std::int16_t>((cell - 1) / 104 + 1);
@@ -71,7 +80,7 @@ void Kest_Game::Open_Gate(std::int16_t loc, std::int16_t x, std::int16_t y) {
             cam.Set_Location(RowOf(loc), ColumnOf(loc), gate.opened, 0);
             Sound->Gate_Sound();
             cam.Draw_Icon(x, y, gate.opened);
-        } else if (gate.refusal == Refusal::SkullHint && hero.Get_Inventory(8) == "*") {
+        } else if (gate.refusal == Refusal::SkullHint && hero.Get_Inventory(Slot::Skull) == "*") {
             cam.Set_Caption("The Gate is locked, but you can sense that the key is nearby...", true,
                             Palette_Color(13));
         } else if (gate.refusal != Refusal::Silent) {
@@ -95,7 +104,7 @@ void Kest_Game::Sort_MineDoor(std::int16_t loc) {
         hero.Under = cam.Get_Location(hero.LX, hero.LY, 0);
         cam.Draw_Window(hero.WX, hero.WY);
         hero.Icon = 29;
-        cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+        cam.Draw_Hero();
         return;
     }
 }
@@ -162,7 +171,7 @@ void Kest_Game::Sort_PanicButtons(std::int16_t loc) {
             for (int i = 0; i < 3; ++i) {
                 cam.Draw_Icon(hero.SX, hero.SY, 49);
                 Sound->Bam();
-                cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+                cam.Draw_Hero();
                 Pause(P, 100);
             }
             hero.Set_Dead(true);
@@ -174,7 +183,7 @@ void Kest_Game::Sort_PanicButtons(std::int16_t loc) {
             Villain->Vorz_ForceField(false);
             Pause(P, 500);
             Villain->Vorz_FillLava();
-            hero.Set_Inventory(48, "*");
+            hero.Set_Inventory(Slot::VorzReleased, "*");
             return;
         default:
             return;
@@ -196,7 +205,7 @@ void Kest_Game::Open_Tomb() {
         draw(left, y, 6);
         draw(right, y, 6);
     };
-    Player->Set_Inventory(40, "*");
+    Player->Set_Inventory(Slot::LilithsTombOpen, "*");
     cam.Appear(96, 24, 6);
 
     Audio->Play_Loop("RUMBLE");

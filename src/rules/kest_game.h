@@ -127,12 +127,28 @@ class Kest_Game {
     struct SaveBytes {
         std::vector<std::uint8_t> record, position, boards;
     };
-    // Reads all three data files of a save, once, and checks them; "" when they can be
-    // loaded, and then `out` holds what is to be applied.
-    std::string Read_Save(const std::string& name, SaveBytes& out) const;
+    // What keeps a save from being loaded: its files are missing, or `why` they are damaged.
+    // None (false) when it can be loaded.
+    struct SaveProblem {
+        SaveProblem() = default;
+        // A damaged save, or none for "".
+        SaveProblem(std::string damaged) : why(std::move(damaged)) {}
+        SaveProblem(const char* damaged) : why(damaged) {}
+        static SaveProblem Missing() {
+            SaveProblem p;
+            p.missing = true;
+            return p;
+        }
+        explicit operator bool() const { return missing || !why.empty(); }
+        bool missing = false;
+        std::string why;
+    };
+    // Reads all three data files of a save, once, and checks them; when they can be loaded
+    // `out` holds what is to be applied.
+    SaveProblem Read_Save(const std::string& name, SaveBytes& out) const;
+    SaveProblem Check_Save(const std::string& name) const;
     // Every code the game's own level boards use (a modder's level may use codes of its own).
     std::array<bool, 256> Level_Codes() const;
-    std::string Check_Save(const std::string& name) const;
     // Removes the saved game's files, the board state first and its picture last. False
     // when a file could not be removed: the ones after it are left, and the file system's
     // last_error says why.
@@ -141,10 +157,6 @@ class Kest_Game {
     std::string Last_Saved() const;
     // Why the game cannot be saved at this moment, "" when it can.
     std::string Save_Refusal() const;
-    // Closes everything that belongs to the moment being left, before a load or a restart
-    // replaces it: armed commands, a pending question, the Oracle's box, a person's
-    // dialogue, the map, the dialog and the inventory panel's pictures.
-    void End_Moment();
 
     std::int16_t OldUnder() const { return old_under_; }
     bool GameOver = false;
@@ -158,8 +170,8 @@ class Kest_Game {
   private:
     void Meet_Oracle();
     void Meet_Healer();
-    // One step: the direction word, the change of the screen and board coordinates.
-    void Step(const char* direction, int dsx, int dsy);
+    // One step toward a direction word.
+    void Step(const char* direction);
     // The crystal balls' and gem holders' parts.
     void Place_Stone(std::int16_t x, std::int16_t y, std::int16_t iPlace);
     void Freeze_Demon(std::int16_t x, std::int16_t y, std::int16_t row, std::int16_t column,

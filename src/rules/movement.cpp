@@ -4,6 +4,7 @@
 #include "combat/kest_villain.h"
 #include "platform/platform.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "scenes/kest_introextro.h"
 #include "shell/frm_main.h"
@@ -14,19 +15,19 @@
 namespace vz {
 
 void Kest_Game::Move_West() {
-    Step("WEST", -16, 0);
+    Step("WEST");
 }
 void Kest_Game::Move_East() {
-    Step("EAST", 16, 0);
+    Step("EAST");
 }
 void Kest_Game::Move_North() {
-    Step("NORTH", 0, -12);
+    Step("NORTH");
 }
 void Kest_Game::Move_South() {
-    Step("SOUTH", 0, 12);
+    Step("SOUTH");
 }
 
-void Kest_Game::Step(const char* direction, int dsx, int dsy) {
+void Kest_Game::Step(const char* direction) {
     // A key that arrives while a step is still being drawn (a shake, a sound's wait) is
     // dropped, not queued.
     if (moving_) return;
@@ -55,6 +56,8 @@ void Kest_Game::Step(const char* direction, int dsx, int dsy) {
             cam.Draw_Window(hero.WX, hero.WY);
         }
     };
+    const Cell_Step way = Step_Toward(direction);
+    const int dsx = way.dx(), dsy = way.dy();
     if (cam.CanMove(direction, hero.LX, hero.LY, hero.Under, icon)) {
         if (dsx != 0)
             advance(hero.SX, hero.LY, hero.WX, dsx, 16, 192, 13, 92);
@@ -64,7 +67,7 @@ void Kest_Game::Step(const char* direction, int dsx, int dsy) {
     // A step north may have started the ending, which owns the view from then on.
     if (!(dsy < 0 && Intro->ClassMode() == "EXTRO")) {
         // A hero killed by what he walked into stays gone from the view.
-        if (!hero.Dead()) cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+        cam.Draw_Hero();
         hero.Under = cam.Get_Location(hero.LX, hero.LY, 0);
         if (!hero.Dead()) {
             Sort_Villains(Cell_Number(hero.LX, hero.LY));
@@ -80,8 +83,8 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
     const std::int16_t loc = Cell_Number(hero.LX, hero.LY);
     const int level = hero.Level();
 
-    if (loc == 1294 && level == 4 && hero.Get_Inventory(26) == "*" &&
-        hero.Get_Inventory(27) == "?") {
+    if (loc == 1294 && level == 4 && hero.Get_Inventory(Slot::BallInSecretCave) == "*" &&
+        hero.Get_Inventory(Slot::MineCollapsed) == "?") {
         cam.Set_Caption("Parts of the mine are collapsing!", true, RGB(170, 85, 0));
         cam.Shake_Window(240);
         cam.Draw_Icon(96, 0, 3);
@@ -90,15 +93,15 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
         cam.Set_Location(28, 85, 3, 0);
         cam.Set_Location(29, 95, 15, 0);
         cam.Set_Location(32, 95, 6, 1);
-        hero.Set_Inventory(27, "*");
+        hero.Set_Inventory(Slot::MineCollapsed, "*");
     }
 
     if (level == 3 && (loc == 981 || loc == 983)) {
-        const int dead_flag = loc == 981 ? 46 : 47;
-        if (hero.Get_Inventory(45) == "*" && hero.Get_Inventory(dead_flag) == "?") {
+        const int dead_flag = loc == 981 ? Slot::VorzLeftGargDead : Slot::VorzRightGargDead;
+        if (hero.Get_Inventory(Slot::VorzWallUp) == "*" && hero.Get_Inventory(dead_flag) == "?") {
             cam.Draw_Icon(hero.SX, hero.SY, 49);
             Sound->Bam();
-            cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+            cam.Draw_Hero();
             hero.Take_Damage(500);
         }
         return;
@@ -116,7 +119,7 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
 
     // The Ring of Ice fails one time in 21.
     auto ring_holds = [&] {
-        if (hero.Get_Inventory(4) != "*") return false;
+        if (hero.Get_Inventory(Slot::Ring) != "*") return false;
         return static_cast<int>(21 * P.rnd.Next()) != 6;
     };
     switch (iWhatUnder) {
@@ -135,7 +138,7 @@ void Kest_Game::Check_Under(std::int16_t iWhatUnder) {
             hero.Under = 16;
             hero.Icon = 32;
             cam.Draw_Window(hero.WX, hero.WY);
-            cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+            cam.Draw_Hero();
             cam.Traps->Load(hero.Level());
             cam.Questions->Load(hero.Level());
             // Every other change of level reloads the map colours; the fall does too.

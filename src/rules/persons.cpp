@@ -5,6 +5,7 @@
 #include "characters/kest_oracle.h"
 #include "platform/platform.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "scenes/kest_introextro.h"
 #include "shell/mod_main.h"
@@ -17,7 +18,7 @@ void Kest_Game::Sort_Person(std::int16_t loc) {
     Kest_Player& hero = *Player;
     Kest_Camera& cam = *Camera;
     // The bump erased the hero.
-    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
     switch (hero.Level()) {
         case 1:
             if (loc == 5948) Meet_Oracle();
@@ -43,10 +44,10 @@ void Kest_Game::Sort_Person(std::int16_t loc) {
                 // The deadly figure strikes whoever touches it.
                 cam.Draw_Icon(hero.SX, hero.SY, 49);
                 Sound->Bam();
-                cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+                cam.Draw_Hero();
                 hero.Take_Damage(500);
             } else if (loc == 4833) {
-                cam.Set_Caption(hero.Get_Inventory(27) == "?"
+                cam.Set_Caption(hero.Get_Inventory(Slot::MineCollapsed) == "?"
                                     ? "Notradamus can still aide you in defeating Vorzakh,\r\n"
                                       "seek his chamber, before confronting the Demon."
                                     : "Now that you have weakened him,\r\ngo forth and slay the "
@@ -62,7 +63,7 @@ void Kest_Game::Sort_Person(std::int16_t loc) {
 void Kest_Game::Meet_Oracle() {
     Kest_Player& hero = *Player;
     Kest_Camera& cam = *Camera;
-    if (hero.Get_Inventory(3) == "*") {
+    if (hero.Get_Inventory(Slot::BoxOfHope) == "*") {
         cam.Set_Caption("You have the Sacred Box of Hope!\r\nI will contact the King, immediately!",
                         true, 0);
         Sound->Announce();
@@ -108,11 +109,11 @@ void Kest_Game::Meet_Healer() {
         stone_left = stone_left || Actor->Stone_InMines(stone);
     if (stone_left)
         hint = "Seek the room here, that appears to fall, but has three torches.";
-    else if (hero.Get_Inventory(24) == "?")
+    else if (hero.Get_Inventory(Slot::WisdomDone) == "?")
         hint = "The Adept of Wisdom is protected by walls, but sometimes one can move walls.";
-    else if (hero.Get_Inventory(7) == "?")
+    else if (hero.Get_Inventory(Slot::Sword) == "?")
         hint = "Seek the Sword of Hope.";
-    else if (hero.Get_Inventory(5) == "?")
+    else if (hero.Get_Inventory(Slot::Scroll) == "?")
         hint = "Seek the Scroll of Hope, Wisdom has its own rewards.";
     cam.Set_Caption(hint, true, 0);
 }

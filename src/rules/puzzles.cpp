@@ -2,6 +2,7 @@
 // demon sign that sets their sequence.
 #include "platform/platform.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
 #include "shell/mod_main.h"
@@ -94,7 +95,7 @@ void Kest_Game::Sort_Bookshelves(std::int16_t iLocation) {
         cam.Set_Caption(shelf->text, true, iLocation == 429 ? kHot : kShelf);
     } else if (iLocation == 2655) {
         // The scroll lies in this shelf until it is carried.
-        if (hero.Get_Inventory(5) == "*") {
+        if (hero.Get_Inventory(Slot::Scroll) == "*") {
             cam.Set_Caption(kNothing, true, kShelf);
             return;
         }
@@ -299,7 +300,7 @@ void Kest_Game::Demon_Torch(std::int16_t iIcon) {
     cam.Set_Caption("You are lightly burned by the demon flame.", true, 0);
     cam.Draw_Icon(hero.SX, hero.SY, 49);
     Sound->Bam();
-    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
     hero.Take_Damage(100);
     // A burn that killed has shown the death; nothing opens for the dead.
     if (hero.Dead()) return;

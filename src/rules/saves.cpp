@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "player/kest_player.h"
 #include "rules/kest_game.h"
+#include "shell/frm_main.h"
 #include "shell/kest_folders.h"
 #include "sound/wrel_audio.h"
 #include "world/board_store.h"
@@ -175,6 +176,12 @@ std::string Save_File_Part(const std::string& name) {
     return n;
 }
 
+std::string Save_Shown_Name(const std::string& part) {
+    std::string n = part;
+    std::replace(n.begin(), n.end(), '!', ' ');
+    return n;
+}
+
 std::string SavedGame_Part(const std::string& file) {
     const std::string prefix = kStatePrefix, suffix = kStateSuffix;
     if (file.size() <= prefix.size() + suffix.size() || !StartsWith(file, prefix) ||
@@ -192,43 +199,42 @@ std::string Date_Text(std::int64_t epoch_ms) {
     return buf;
 }
 
-std::vector<SavedGame> Load_SavedGames(const FileSystem& files, const std::string& folder) {
+namespace {
+
+// Every whole save in `folder`, in the folder's order; one whose last rename is still to be
+// done is not one yet.
+std::vector<SavedGame> Scan_Saves(const FileSystem& files, const std::string& folder) {
     std::vector<SavedGame> out;
     const auto entries = files.List(folder);
     const auto pending = Pending_In(entries);
     for (const auto& e : entries) {
-        std::string part = SavedGame_Part(e.name);
+        const std::string part = SavedGame_Part(e.name);
         if (part.empty() || pending.count(part)) continue;
-        std::replace(part.begin(), part.end(), '!', ' ');
-        out.push_back({part, "F|" + e.name, Date_Text(e.modified_epoch_ms), e.modified_epoch_ms});
+        out.push_back({Save_Shown_Name(part), "F|" + e.name, Date_Text(e.modified_epoch_ms),
+                       e.modified_epoch_ms});
     }
-    std::sort(out.begin(), out.end(), [](const SavedGame& a, const SavedGame& b) {
-        if (a.Time != b.Time) return a.Time > b.Time;
-        if (a.Data1 != b.Data1) return a.Data1 < b.Data1;
-        return a.Data2 < b.Data2;
-    });
+    return out;
+}
+
+// The list's order: newest first; saves of the same date by name, then by file.
+bool Listed_Before(const SavedGame& a, const SavedGame& b) {
+    if (a.Time != b.Time) return a.Time > b.Time;
+    if (a.Data1 != b.Data1) return a.Data1 < b.Data1;
+    return a.Data2 < b.Data2;
+}
+
+}  // namespace
+
+std::vector<SavedGame> Load_SavedGames(const FileSystem& files, const std::string& folder) {
+    std::vector<SavedGame> out = Scan_Saves(files, folder);
+    std::sort(out.begin(), out.end(), Listed_Before);
     return out;
 }
 
 std::string Newest_SavedGame(const FileSystem& files, const std::string& folder) {
-    // Only the newest is wanted: one pass in the list's order, no list.
-    bool found = false;
-    std::string best_name;
-    std::int64_t best_time = 0;
-    const auto entries = files.List(folder);
-    const auto pending = Pending_In(entries);
-    for (const auto& e : entries) {
-        std::string part = SavedGame_Part(e.name);
-        if (part.empty() || pending.count(part)) continue;
-        std::replace(part.begin(), part.end(), '!', ' ');
-        if (found && (e.modified_epoch_ms < best_time ||
-                      (e.modified_epoch_ms == best_time && part >= best_name)))
-            continue;
-        found = true;
-        best_time = e.modified_epoch_ms;
-        best_name = part;
-    }
-    return best_name;
+    const std::vector<SavedGame> saves = Scan_Saves(files, folder);
+    const auto newest = std::min_element(saves.begin(), saves.end(), Listed_Before);
+    return newest == saves.end() ? "" : newest->Data1;
 }
 
 std::vector<std::string> Pending_Saves(const FileSystem& files, const std::string& folder) {
@@ -379,7 +385,7 @@ void Kest_Game::Save_Quick() {
     moving_ = true;
     Camera->Set_Caption("Saving Game...", true, 0);
     std::string why;
-    if (Write_Save("QuickSave", why)) {
+    if (Write_Save(kQuickSave, why)) {
         Camera->Set_Caption("Saved.", true, 0);
     } else {
         P.loop.MessageBox("The game could not be saved: " + why + ".", "Save Failed",
@@ -389,7 +395,7 @@ void Kest_Game::Save_Quick() {
     moving_ = false;
 }
 
-std::string Kest_Game::Read_Save(const std::string& name, SaveBytes& out) const {
+Kest_Game::SaveProblem Kest_Game::Read_Save(const std::string& name, SaveBytes& out) const {
     const std::string folder = Folders->Saves();
     // One byte more than each file may hold tells a file too large without reading it whole.
     auto record = P.files.ReadStart(folder + Kest_Player::File_Name(name, "_oPlr.SAV"),
@@ -398,7 +404,7 @@ std::string Kest_Game::Read_Save(const std::string& name, SaveBytes& out) const 
                                       Kest_Player::kPositionBytes + 1);
     auto boards =
         P.files.ReadStart(folder + BoardStore::StateFileName(name), BoardStore::kStateBytes + 1);
-    if (!record || !position || !boards) return "missing";
+    if (!record || !position || !boards) return SaveProblem::Missing();
     if (P.files.FileExists(folder + kSaveTempPrefix + Kest_Player::File_Name(name, "_oPlr.SAV")))
         return "it is still being written";
     if (record->size() != Kest_Player::kRecordBytes) return "the player file has the wrong size";
@@ -409,7 +415,7 @@ std::string Kest_Game::Read_Save(const std::string& name, SaveBytes& out) const 
     if (std::string why = Check_Position(*position); !why.empty()) return why;
     if (std::string why = Check_Boards(*boards, *position, Level_Codes()); !why.empty()) return why;
     out = {std::move(*record), std::move(*position), std::move(*boards)};
-    return "";
+    return {};
 }
 
 std::array<bool, 256> Kest_Game::Level_Codes() const {
@@ -424,7 +430,7 @@ std::array<bool, 256> Kest_Game::Level_Codes() const {
     return used;
 }
 
-std::string Kest_Game::Check_Save(const std::string& name) const {
+Kest_Game::SaveProblem Kest_Game::Check_Save(const std::string& name) const {
     SaveBytes unused;
     return Read_Save(name, unused);
 }
@@ -439,18 +445,18 @@ bool Kest_Game::Load(const std::string& name) {
     // Each file is read once: what was checked is what is applied, whatever happens to the
     // files meanwhile.
     SaveBytes save;
-    if (const std::string why = Read_Save(name, save); !why.empty()) {
-        P.loop.MessageBox(why == "missing" ? "Unable to locate the files to load."
-                                           : "The saved game \"" + name +
-                                                 "\" is damaged and cannot be loaded: " + why + ".",
+    if (const SaveProblem problem = Read_Save(name, save)) {
+        P.loop.MessageBox(problem.missing
+                              ? "Unable to locate the files to load."
+                              : "The saved game \"" + name +
+                                    "\" is damaged and cannot be loaded: " + problem.why + ".",
                           "", BoxButtons::Ok, BoxIcon::None);
         return false;
     }
     // The foe leaves before the boards change under it.
-    Villain->Activated = false;
-    Villain->Set_OnScreen(false);
+    Villain->Put_To_Rest();
     Audio->Play_Stop();
-    End_Moment();
+    if (Main) Main->End_Moment();
     Kest_Player& hero = *Player;
     Camera->Load_Boards(save.boards);
     hero.Load(save.record, save.position);
@@ -461,7 +467,7 @@ bool Kest_Game::Load(const std::string& name) {
     Camera->Update(true);
     Camera->Draw_Window(hero.WX, hero.WY);
     Camera->ReFresh();
-    Camera->Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    Camera->Draw_Hero();
     hero.Under = Camera->Get_Location(hero.LX, hero.LY, 0);
     P.main.Fra("fraLoadSave").set_visible(false);
     Load_Icons2Map(hero.Level());
@@ -470,8 +476,8 @@ bool Kest_Game::Load(const std::string& name) {
 }
 
 void Kest_Game::Load_Quick() {
-    if (P.files.FileExists(Folders->Saves() + Kest_Player::File_Name("QuickSave", "_oPlr.SAV")))
-        Load("QuickSave");
+    if (P.files.FileExists(Folders->Saves() + Kest_Player::File_Name(kQuickSave, "_oPlr.SAV")))
+        Load(kQuickSave);
     else
         Camera->Set_Caption("No Quick Save available.", true, 0);
 }
@@ -494,37 +500,6 @@ bool Kest_Game::Delete(const std::string& name) {
 
 std::string Kest_Game::Last_Saved() const {
     return Newest_SavedGame(P.files, Folders->Saves());
-}
-
-void Kest_Game::End_Moment() {
-    Form& frm = P.main;
-    Kest_Camera& cam = *Camera;
-    cam.ButtonMode = false;
-    cam.AttackMode = false;
-    cam.HammerMode = false;
-    cam.ProjectileMode = false;
-    cam.ExamineMode = false;
-    // A pending question: its blink, its box and its record.
-    if (frm.Tmr("tmrBlink").enabled() || frm.Fra("fraQuestion").visible()) cam.Blink_Clear();
-    cam.Question.reset();
-    frm.Txt("txtAnswer").set_text("");
-    // The Oracle's box, without its farewell.
-    Oracle->AtOracle = false;
-    frm.Fra("fraOracle").set_visible(false);
-    frm.Fra("fraMessage").set_visible(true);
-    frm.Txt("txtSubject").set_text("");
-    frm.Lbl("lblDialog").set_caption("");
-    // A person's dialogue.
-    Actor->Reset_Dialog();
-    frm.Lbl("lblContinue").set_visible(false);
-    if (frm.Pic("picMap").visible()) HideMap();
-    frm.Fra("fraLoadSaveGame").set_visible(false);
-    // The panel is drawn again from the new record; nothing of the old one may stay.
-    PictureBox& inv = frm.Pic("picInventory");
-    inv.surface().Fill(inv.back_color());
-    inv.Refresh();
-    if (Control* f = frm.focus(); f && f->name() != "picInterface")
-        frm.SetFocus(frm.Pic("picInterface"));
 }
 
 }  // namespace vz

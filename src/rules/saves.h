@@ -17,6 +17,8 @@ struct SavedGame {
 
 // The longest name a save may have.
 constexpr std::size_t kMaxSaveName = 40;
+// The save F5 writes and F6 loads.
+constexpr const char* kQuickSave = "QuickSave";
 // Files being written start with this, never with "$", so no list ever shows half a save.
 constexpr const char* kSaveTempPrefix = "~";
 // While a save replaces an older one of its name, the older files keep a second name that
@@ -27,8 +29,10 @@ constexpr const char* kSaveBackupPrefix = "~~";
 // ">", the double quote) and without control characters, trimmed of blanks at either end
 // and cut to `kMaxSaveName` characters.
 std::string Clean_FileName(const std::string& name);
-// The name as it appears in file names: every space as "!".
+// The name as it appears in file names: every space as "!"; and back, the name a file's name
+// part stands for.
 std::string Save_File_Part(const std::string& name);
+std::string Save_Shown_Name(const std::string& part);
 // The save's name part of a board-state file's name: the text between "$BS_" and
 // "_bStat.SAV" ("" for a file that is not one).
 std::string SavedGame_Part(const std::string& file);

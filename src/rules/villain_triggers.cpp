@@ -6,6 +6,7 @@
 #include "combat/kest_villain.h"
 #include "platform/platform.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/kest_folders.h"
 #include "shell/mod_main.h"
@@ -34,44 +35,44 @@ struct Trigger {
 constexpr Rgb kSummonColour = RGB(255, 85, 85);
 
 constexpr Trigger kTriggers[] = {
-    {1086, 0, Act::ShowOrWake, "VORZAKH", {}},
-    {2083, 14, Act::Summon, "HAIRY", {48, 108, 21, 4, nullptr}},
-    {2091, 15, Act::Summon, "SCARY", {144, 108, 21, 10, nullptr}},
+    {1086, Slot::VorzakhDead, Act::ShowOrWake, "VORZAKH", {}},
+    {2083, Slot::HairyDead, Act::Summon, "HAIRY", {48, 108, 21, 4, nullptr}},
+    {2091, Slot::ScaryDead, Act::Summon, "SCARY", {144, 108, 21, 10, nullptr}},
     {2124,
-     1,
+     Slot::KerberosDead,
      Act::Summon,
      "KERBEROS",
      {80, 108, 21, 45, "Vorzakh summons the evil wizard, Kerberos for his own protection..."}},
     {2128,
-     2,
+     Slot::AbaddonDead,
      Act::Summon,
      "ABADDON",
      {112, 108, 21, 47, "Vorzakh summons the evil wizard, Abaddon for his own protection..."}},
-    {4459, 32, Act::Hide, nullptr, {}},
-    {4460, 32, Act::ShowOrWake, "TEST4", {}},
-    {5161, 33, Act::Hide, nullptr, {}},
-    {5162, 33, Act::ShowOrWake, "TEST5", {}},
-    {5623, 29, Act::ShowOrWake, "TEST1", {}},
-    {5636, 30, Act::ShowOrWake, "TEST2", {}},
+    {4459, Slot::DemonDead(4), Act::Hide, nullptr, {}},
+    {4460, Slot::DemonDead(4), Act::ShowOrWake, "TEST4", {}},
+    {5161, Slot::DemonDead(5), Act::Hide, nullptr, {}},
+    {5162, Slot::DemonDead(5), Act::ShowOrWake, "TEST5", {}},
+    {5623, Slot::DemonDead(1), Act::ShowOrWake, "TEST1", {}},
+    {5636, Slot::DemonDead(2), Act::ShowOrWake, "TEST2", {}},
     {5727, -1, Act::Hide, nullptr, {}},
     {5740, -1, Act::Hide, nullptr, {}},
-    {6851, 31, Act::Hide, nullptr, {}},
-    {6854, 31, Act::Hide, nullptr, {}},
-    {6861, 31, Act::Hide, nullptr, {}},
-    {6955, 31, Act::Hide, nullptr, {}},
-    {6958, 31, Act::ShowOrWake, "TEST3", {}},
-    {6965, 31, Act::ShowOrWake, "TEST3", {}},
-    {8001, 31, Act::Show, "TEST3", {}},
-    {8003, 31, Act::Show, "TEST3", {}},
-    {8105, 31, Act::Hide, nullptr, {}},
-    {8107, 31, Act::Hide, nullptr, {}},
+    {6851, Slot::DemonDead(3), Act::Hide, nullptr, {}},
+    {6854, Slot::DemonDead(3), Act::Hide, nullptr, {}},
+    {6861, Slot::DemonDead(3), Act::Hide, nullptr, {}},
+    {6955, Slot::DemonDead(3), Act::Hide, nullptr, {}},
+    {6958, Slot::DemonDead(3), Act::ShowOrWake, "TEST3", {}},
+    {6965, Slot::DemonDead(3), Act::ShowOrWake, "TEST3", {}},
+    {8001, Slot::DemonDead(3), Act::Show, "TEST3", {}},
+    {8003, Slot::DemonDead(3), Act::Show, "TEST3", {}},
+    {8105, Slot::DemonDead(3), Act::Hide, nullptr, {}},
+    {8107, Slot::DemonDead(3), Act::Hide, nullptr, {}},
 };
 
 }  // namespace
 
 void Kest_Game::Show_Or_Wake(const std::string& key) {
     Kest_Villain& foe = *Villain;
-    if (foe.Activated && foe.Name() == key) {
+    if (foe.Activated() && foe.Name() == key) {
         foe.Set_OnScreen(true);
         return;
     }
@@ -94,7 +95,7 @@ void Kest_Game::Sort_Villains(std::int16_t loc) {
                 Show_Or_Wake(t.key);
                 break;
             case Act::Show:
-                if (foe.Activated && foe.Name() == t.key) foe.Set_OnScreen(true);
+                if (foe.Activated() && foe.Name() == t.key) foe.Set_OnScreen(true);
                 break;
             case Act::Hide:
                 if (foe.OnScreen()) foe.Set_OnScreen(false);

@@ -284,7 +284,7 @@ void Kest_IntroExtro::Introduction_End() {
     hero.WX = 14;
     hero.WY = 23;
     cam.Draw_Window(hero.WX, hero.WY);
-    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
     cam.Questions->Load(hero.Level());
     cam.Signs->Load();
     cam.Traps->Load(hero.Level());

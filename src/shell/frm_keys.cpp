@@ -8,6 +8,7 @@
 #include "characters/kest_texts.h"
 #include "combat/kest_villain.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "scenes/kest_introextro.h"
 #include "shell/frm_main.h"
@@ -59,9 +60,8 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         frm.Fra("fraLoadSave").set_visible(false);
         cam.Set_Caption("Restarting...", true, 0);
         // No foe of the old game may follow the hero into the new one.
-        g.Villain->Activated = false;
-        g.Villain->Set_OnScreen(false);
-        g.End_Moment();
+        g.Villain->Put_To_Rest();
+        End_Moment();
         g.Reset_Puzzles();
         New_Game(true);
         g.Load_Icons2Map(1);
@@ -157,14 +157,14 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         return;
     }
     const bool can_arm = !talking && !dialog;
-    if (key == 'A' && hero.Get_Inventory(7) == "*" && can_arm) {
+    if (key == 'A' && hero.Get_Inventory(Slot::Sword) == "*" && can_arm) {
         cam.Set_Caption("Attack with Sword: Direction ?", true, 0);
         disarm();
         cam.AttackMode = true;
         return;
     }
     if (key == 'V') hero.Drink_Vial();
-    if (key == 'H' && hero.Get_Inventory(43) == "*" && can_arm) {
+    if (key == 'H' && hero.Get_Inventory(Slot::HammerOfHope) == "*" && can_arm) {
         cam.Set_Caption("Use Hammer: Direction ?", true, 0);
         disarm();
         cam.HammerMode = true;
@@ -183,12 +183,12 @@ void FrmMain::picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t /*Shift*/
         return;
     }
     if (key == 'R') {
-        cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
-        if (hero.Get_Inventory(5) == "*") {
+        cam.Draw_Hero();
+        if (hero.Get_Inventory(Slot::Scroll) == "*") {
             cam.Set_Caption("Read Scroll...", true, 0);
             // The tomb stands on level 2 only; the same view elsewhere holds no tomb.
             if (hero.WX == 66 && hero.WY == 12 && hero.Level() == 2 &&
-                hero.Get_Inventory(40) == "?") {
+                hero.Get_Inventory(Slot::LilithsTombOpen) == "?") {
                 Pause(p_, 500);
                 g.Open_Tomb();
             } else {
@@ -486,6 +486,38 @@ void FrmMain::Player_Killed() {
                            "game.\r\nPress F3 to load a saved game.");
     g.GameOver = true;
     p_.main.Fra("fraLoadSave").set_visible(true);
+}
+
+void FrmMain::End_Moment() {
+    Form& frm = p_.main;
+    Kest_Game& g = *Game;
+    Kest_Camera& cam = *g.Camera;
+    cam.ButtonMode = false;
+    cam.AttackMode = false;
+    cam.HammerMode = false;
+    cam.ProjectileMode = false;
+    cam.ExamineMode = false;
+    // A pending question: its blink, its box and its record.
+    if (frm.Tmr("tmrBlink").enabled() || frm.Fra("fraQuestion").visible()) cam.Blink_Clear();
+    cam.Question.reset();
+    frm.Txt("txtAnswer").set_text("");
+    // The Oracle's box, without its farewell.
+    g.Oracle->AtOracle = false;
+    frm.Fra("fraOracle").set_visible(false);
+    frm.Fra("fraMessage").set_visible(true);
+    frm.Txt("txtSubject").set_text("");
+    frm.Lbl("lblDialog").set_caption("");
+    // A person's dialogue.
+    g.Actor->Reset_Dialog();
+    frm.Lbl("lblContinue").set_visible(false);
+    if (frm.Pic("picMap").visible()) g.HideMap();
+    frm.Fra("fraLoadSaveGame").set_visible(false);
+    // The panel is drawn again from the new record; nothing of the old one may stay.
+    PictureBox& inv = frm.Pic("picInventory");
+    inv.surface().Fill(inv.back_color());
+    inv.Refresh();
+    if (Control* f = frm.focus(); f && f->name() != "picInterface")
+        frm.SetFocus(frm.Pic("picInterface"));
 }
 
 }  // namespace vz

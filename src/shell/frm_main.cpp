@@ -111,6 +111,8 @@ void FrmMain::New_Game(bool bNoIntro) {
     // No meeting of the old game runs on into the new one.
     Game->Actor->Reset_Dialog();
     Kest_Player& hero = *Game->Player;
+    // The hero of a new game is alive, even while the record of the old one is not yet reset.
+    hero.Set_Dead(false);
     hero.WX = 14;
     hero.WY = 23;
     hero.SX = 96;
@@ -127,7 +129,7 @@ void FrmMain::New_Game(bool bNoIntro) {
         p_.CommandLine().find("/nointro") != std::string::npos || bNoIntro || NoIntro;
     if (no_intro) {
         cam.Draw_Window(hero.WX, hero.WY);
-        cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+        cam.Draw_Hero();
         cam.Questions->Load(hero.Level());
         cam.Signs->Load();
         cam.Traps->Load(hero.Level());
@@ -179,7 +181,7 @@ void FrmMain::Warp(int level, int row, int column) {
     cam.Traps->Load(hero.Level());
     Game->Load_Icons2Map(hero.Level());
     cam.Draw_Window(hero.WX, hero.WY);
-    cam.Draw_Icon(hero.SX, hero.SY, hero.Icon);
+    cam.Draw_Hero();
 }
 
 void FrmMain::Show_Strength() {

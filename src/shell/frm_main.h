@@ -40,6 +40,10 @@ class FrmMain {
     void Player_Killed();
     // Shows the "press any key" notice; the next key hides it.
     void Show_Continue();
+    // Closes everything that belongs to the moment being left, before a load or a restart
+    // replaces it: armed commands, a pending question, the Oracle's box, a person's
+    // dialogue, the map, the dialog and the inventory panel's pictures.
+    void End_Moment();
 
     // The command dispatcher of the play view, and the two answer boxes.
     void picInterface_KeyDown(std::int16_t& KeyCode, std::int16_t Shift);

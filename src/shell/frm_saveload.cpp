@@ -169,8 +169,7 @@ void FrmMain::Forget_Chosen() {
 
 bool FrmMain::Listed_Name() const {
     const TextBox& box = p_.main.Txt("txtLoadSaveFileName");
-    std::string shown = SavedGame_Part(box.tag());
-    std::replace(shown.begin(), shown.end(), '!', ' ');
+    const std::string shown = Save_Shown_Name(SavedGame_Part(box.tag()));
     return !shown.empty() && box.text() == shown;
 }
 

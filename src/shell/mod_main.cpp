@@ -14,6 +14,27 @@ constexpr Rgb kPalette[16] = {
 
 }  // namespace
 
+Cell_Step Step_Toward(const std::string& direction) {
+    struct Way {
+        const char* word;
+        Cell_Step step;
+    };
+    static constexpr Way kWays[] = {
+        {"NORTH", {-1, 0}}, {"SOUTH", {1, 0}}, {"EAST", {0, 1}}, {"WEST", {0, -1}}};
+    for (const Way& w : kWays)
+        if (direction == w.word) return w.step;
+    return {};
+}
+
+void Step_By(const std::string& direction, std::int16_t& row, std::int16_t& column, std::int16_t& x,
+             std::int16_t& y) {
+    const Cell_Step d = Step_Toward(direction);
+    row = static_cast<std::int16_t>(row + d.rows);
+    column = static_cast<std::int16_t>(column + d.columns);
+    x = static_cast<std::int16_t>(x + d.dx());
+    y = static_cast<std::int16_t>(y + d.dy());
+}
+
 std::int16_t Cell_Number(std::int16_t row, std::int16_t column) {
     return static_cast<std::int16_t>((row - 1) * kBoardColumns + column);
 }

@@ -16,6 +16,18 @@ constexpr int kBoardColumns = 104;
 // The number of a board cell, 1 to 9152: (row - 1) * 104 + column.
 std::int16_t Cell_Number(std::int16_t row, std::int16_t column);
 
+// One cell on toward a direction word ("NORTH" a row up, "SOUTH", "EAST" a column on,
+// "WEST"); any other word stays put. The board's rows and columns, and the view's units.
+struct Cell_Step {
+    int rows = 0, columns = 0;
+    int dx() const { return 16 * columns; }  // a cell is 16 view units wide
+    int dy() const { return 12 * rows; }     // and 12 high
+};
+Cell_Step Step_Toward(const std::string& direction);
+// (row, column) and the view position (x, y) moved one cell toward `direction`.
+void Step_By(const std::string& direction, std::int16_t& row, std::int16_t& column, std::int16_t& x,
+             std::int16_t& y);
+
 // The 16-colour palette; any index above 15 is black.
 Rgb Palette_Color(int index);
 // The first palette index whose colour equals `color`; 0 when none does.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "rules/saves.h"
+
 namespace vz {
 
 bool BoardStore::Inside(int row, int column, int slot) {
@@ -24,9 +26,7 @@ void BoardStore::Set(int row, int column, int slot, int code) {
 }
 
 std::string BoardStore::StateFileName(const std::string& save_name) {
-    std::string name = save_name;
-    std::replace(name.begin(), name.end(), ' ', '!');
-    return "$BS_" + name + "_bStat.SAV";
+    return "$BS_" + Save_File_Part(save_name) + "_bStat.SAV";
 }
 
 bool BoardStore::ReadBoard(const FileSystem& files, const std::string& path, int slot) {

@@ -4,6 +4,7 @@
 #include "combat/kest_villain.h"
 #include "platform/platform.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/frm_main.h"
 #include "shell/mod_main.h"
@@ -196,7 +197,8 @@ void Kest_Camera::Button_Press(std::int16_t iAscii) {
         }
     }
     // The alarm wakes demon 3, or only shows it when it is the foe already awake.
-    if (hero.Level() == 3 && Cell_Number(hero.LX, hero.LY) == 7278 && hero.Get_Inventory(31) == "?")
+    if (hero.Level() == 3 && Cell_Number(hero.LX, hero.LY) == 7278 &&
+        hero.Get_Inventory(Slot::DemonDead(3)) == "?")
         game_.Show_Or_Wake("TEST3");
     ButtonMode = false;
 }
@@ -255,7 +257,7 @@ void Kest_Camera::Place_Icon(std::int16_t x, std::int16_t y, std::int16_t row, s
 
 void Kest_Camera::Three_Press() {
     Kest_Player& hero = *game_.Player;
-    const std::string flag = hero.Get_Inventory(49);
+    const std::string flag = hero.Get_Inventory(Slot::ThreeButtons);
     const int letter = (flag == "?" ? 'A' : static_cast<unsigned char>(flag[0])) + 1;
     if (letter == 'D') {
         Set_Caption("Something's happening!", true, 0);
@@ -263,10 +265,10 @@ void Kest_Camera::Three_Press() {
         Pause(game_.P, 1000);
         Appear(32, 60, 51);
         Set_Location(72, 16, 51, 0);
-        hero.Set_Inventory(49, "?");
+        hero.Set_Inventory(Slot::ThreeButtons, "?");
     } else {
         Set_Caption("These buttons don't to do much.", true, 0);
-        hero.Set_Inventory(49, std::string(1, static_cast<char>(letter)));
+        hero.Set_Inventory(Slot::ThreeButtons, std::string(1, static_cast<char>(letter)));
     }
 }
 
@@ -282,8 +284,12 @@ void Kest_Camera::Colour_Button(std::int16_t c, std::int16_t iAscii) {
     // (Testing the letter itself for R could never let "VENMEL" through.)
     if (Cell_Number(hero.LX, hero.LY) != 114 || iAscii != 'R') return;
     if (ButtonSequence.size() == 6 && ButtonSequence == "VENMEL") {
-        // Azaroth is summoned once: after his death the word no longer calls him.
-        if (hero.Get_Inventory(44) == "*") return;
+        // Azaroth is summoned once: after his death the word no longer calls him, and is
+        // spelled out afresh like any other.
+        if (hero.Get_Inventory(Slot::AzarothDead) == "*") {
+            ButtonSequence.clear();
+            return;
+        }
         game_.Force_Field(6);
         Set_Caption("Azaroth summons a gate to lock you in!", true, Palette_Color(14));
         game_.Sound->LowHigh();

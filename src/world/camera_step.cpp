@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "player/kest_inventory.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/mod_main.h"
 #include "sound/kest_sound.h"
@@ -28,7 +29,6 @@ std::int16_t CapMoney(std::int32_t money) {
 
 void Kest_Camera::Draw_Hero() {
     const Kest_Player& hero = *game_.Player;
-    // The death sequence has taken him off the view; nothing puts him back.
     if (hero.Dead()) return;
     Draw_Icon(hero.SX, hero.SY, hero.Icon);
 }
@@ -55,19 +55,7 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
     ReFresh();
     Kest_Player& hero = *game_.Player;
     std::int16_t tr = row, tc = column, tx = hero.SX, ty = hero.SY;
-    if (sDirection == "NORTH") {
-        --tr;
-        ty = static_cast<std::int16_t>(ty - 12);
-    } else if (sDirection == "SOUTH") {
-        ++tr;
-        ty = static_cast<std::int16_t>(ty + 12);
-    } else if (sDirection == "EAST") {
-        ++tc;
-        tx = static_cast<std::int16_t>(tx + 16);
-    } else if (sDirection == "WEST") {
-        --tc;
-        tx = static_cast<std::int16_t>(tx - 16);
-    }
+    Step_By(sDirection, tr, tc, tx, ty);
     const std::int16_t loc = Cell_Number(tr, tc);
 
     if (AttackMode || ExamineMode || ProjectileMode || HammerMode) {
@@ -187,12 +175,12 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
             return false;
         }
         case 22:
-            if (level == 2 && loc == 592 && hero.Get_Inventory(8) == "?") {
+            if (level == 2 && loc == 592 && hero.Get_Inventory(Slot::Skull) == "?") {
                 Set_Caption("You take Lilith's Evil Skull...", true, Palette_Color(13));
                 Draw_Hero();
                 Draw_Icon(tx, ty, 6);
                 Set_Location(tr, tc, 6, 0);
-                hero.Set_Inventory(8, "*");
+                hero.Set_Inventory(Slot::Skull, "*");
                 game_.Sound->GKS();
                 game_.Inventory->Take_Item("SKULL", true);
             }
@@ -201,10 +189,10 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
             if (level == 2 || level == 3) return ask(23);
             return false;
         case 24:
-            return take("The Scroll of Hope!\r\n\r\nUse the R key to read the Scroll of Hope.", 5,
-                        40, "SCROLL");
+            return take("The Scroll of Hope!\r\n\r\nUse the R key to read the Scroll of Hope.",
+                        Slot::Scroll, 40, "SCROLL");
         case 25:
-            return take("The Ring of Crystaline Ice!", 4, 6, "RING");
+            return take("The Ring of Crystaline Ice!", Slot::Ring, 6, "RING");
         case 26:
             return walk(59);
         case 28:
@@ -224,18 +212,18 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
         case 34:
             return true;
         case 35:
-            return take("The Amethyst of Hope!", 12, 6, "AMETHYST");
+            return take("The Amethyst of Hope!", Slot::Amethyst, 6, "AMETHYST");
         case 36:
-            return take("The Sapphire Stone of Hope!", 10, 6, "SAPPHIRE");
+            return take("The Sapphire Stone of Hope!", Slot::Sapphire, 6, "SAPPHIRE");
         case 37:
-            return take("The Diamond of Hope!", 11, 6, "DIAMOND");
+            return take("The Diamond of Hope!", Slot::Diamond, 6, "DIAMOND");
         case 38:
-            return take("The Emerald of Hope!", 13, 6, "EMERALD");
+            return take("The Emerald of Hope!", Slot::Emerald, 6, "EMERALD");
         case 39:
-            return take("The Ruby Stone of Hope!", 9, 6, "RUBY");
+            return take("The Ruby Stone of Hope!", Slot::Ruby, 6, "RUBY");
         case 40:
             if (level == 4) {
-                if (hero.Get_Inventory(6) != "*") return false;
+                if (hero.Get_Inventory(Slot::Shovel) != "*") return false;
                 Draw_Icon(hero.SX, hero.SY, hero.Under);
                 Set_Caption("Dig...Success!", true, Palette_Color(14));
                 game_.Sound->LowHigh2();
@@ -247,7 +235,7 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
             game_.Sort_Bookshelves(loc);
             return false;
         case 41:
-            if (level == 2 && hero.Get_Inventory(43) == "?") {
+            if (level == 2 && hero.Get_Inventory(Slot::HammerOfHope) == "?") {
                 Draw_Hero();
                 Take("The Hammer of Hope!\r\n\r\nUse the H key to attack with the Hammer of Hope.",
                      43, 6, "HAMMER", tr, tc, tx, ty, false);
@@ -280,21 +268,22 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
             game_.Demon_Torch(static_cast<std::int16_t>(c));
             return false;
         case 55:
-            if (level == 3) return take("The Ruby Key!", 17, 6, "KEY_RUBY");
+            if (level == 3) return take("The Ruby Key!", Slot::RubyKey, 6, "KEY_RUBY");
             return false;
         case 56:
-            if (level == 2) return take("The Sapphire Key!", 18, 6, "KEY_SAPPHIRE");
+            if (level == 2) return take("The Sapphire Key!", Slot::SapphireKey, 6, "KEY_SAPPHIRE");
             return false;
         case 57:
-            if (level == 2) return take("The Emerald Key!", 19, 6, "KEY_EMERALD");
+            if (level == 2) return take("The Emerald Key!", Slot::EmeraldKey, 6, "KEY_EMERALD");
             return false;
         case 62:
-            if (level == 1) Take("A strange key...", 16, 2, "KEY_GOLD", tr, tc, tx, ty, false);
+            if (level == 1)
+                Take("A strange key...", Slot::GoldKey, 2, "KEY_GOLD", tr, tc, tx, ty, false);
             return false;
         case 63:
             if (level == 3) {
                 Set_Caption("You attain the Sacred Box of Hope!", true, kDefault);
-                hero.Set_Inventory(3, "*");
+                hero.Set_Inventory(Slot::BoxOfHope, "*");
                 game_.Sound->Get_Box();
                 Draw_Icon(tx, ty, 16);
                 Set_Location(tr, tc, 16, 0);
@@ -330,7 +319,7 @@ bool Kest_Camera::CanMove(const std::string& sDirection, std::int16_t row, std::
             if (level == 4) game_.Sort_GemHolders(loc);
             return false;
         case 79:
-            if (level == 1) return take("You find... a shovel?", 6, 2, "SHOVEL");
+            if (level == 1) return take("You find... a shovel?", Slot::Shovel, 2, "SHOVEL");
             return false;
         default:
             return false;
@@ -388,245 +377,6 @@ void Kest_Camera::Read_Map() {
     }
     game_.DrawMap();
     game_.ShowMap();
-}
-
-// ----------------------------------------------------------------------------------------
-// The sword, the hammer, the gargoyles, the hot block and the sliding blocks
-
-void Kest_Camera::Strike_Foe(std::int16_t row, std::int16_t column) {
-    Kest_Villain& foe = *game_.Villain;
-    if (!foe.Stands_At(row, column)) return;
-    foe.TakeDamage(Sword_Damage(game_.Player->Str, game_.P.rnd));
-}
-
-void Kest_Camera::Sword_Attack(const std::string& /*direction*/, std::int16_t row,
-                               std::int16_t column, std::int16_t x, std::int16_t y) {
-    AttackMode = false;
-    Kest_Player& hero = *game_.Player;
-    const int c = Get_Location(row, column, 0);
-    const std::int16_t loc = Cell_Number(row, column);
-    const int level = hero.Level();
-    const std::string foe = game_.Villain->Name();
-    switch (c) {
-        case 28:
-            if (level == 3 && loc == 429) {
-                Set_Caption(Get_Location(5, 7, 0) == 13
-                                ? "Attacking that now would be useless with the forcefield up."
-                                : "Your sword is deflectd on the stone, try something else.",
-                            true, kDefault);
-            }
-            break;
-        case 41:
-            if (level == 3) Strike_Foe(row, column);
-            break;
-        case 46:
-            // Only the arena's two gargoyles, and only while its walls stand.
-            if (level == 3 && loc == 984 && hero.Get_Inventory(45) == "*" &&
-                hero.Get_Inventory(47) == "?")
-                Hit_Gargoyle(RightGargStrength, 47, 50, 46, row, column, x, y);
-            break;
-        case 47:
-            if (level == 3 && loc == 980 && hero.Get_Inventory(45) == "*" &&
-                hero.Get_Inventory(46) == "?")
-                Hit_Gargoyle(LeftGargStrength, 46, 50, 47, row, column, x, y);
-            break;
-        case 58:
-            if (foe == "KERBEROS" || foe == "ABADDON") Strike_Foe(row, column);
-            break;
-        case 70:
-            if (foe == "HAIRY" || foe == "SCARY") Strike_Foe(row, column);
-            break;
-        case 72:
-            if (level == 3) {
-                Set_Caption("Your weapons are useless against me!", true, Palette_Color(12));
-                Pause(game_.P, 2000);
-            }
-            break;
-        default:
-            Set_Caption("Attack Failed!", true, Palette_Color(12));
-            break;
-    }
-}
-
-void Kest_Camera::Hit_Gargoyle(std::int16_t& strength, int flag, int loss, std::int16_t code,
-                               std::int16_t row, std::int16_t column, std::int16_t x,
-                               std::int16_t y) {
-    Kest_Player& hero = *game_.Player;
-    const bool sword = loss == 50;
-    if (sword) {
-        Set_Caption("Your sword is deflected and has little effect on the solid stone!", true,
-                    Palette_Color(12));
-        Pause(game_.P, 2000);
-    }
-    strength = static_cast<std::int16_t>(std::max(strength - loss, -32768));
-    Draw_Icon(x, y, 49);
-    game_.Sound->Bam();
-    Draw_Icon(x, y, code);
-    if (strength >= 0) return;
-    Set_Caption(sword ? "The evil gargoyle has been destroyed!"
-                      : "The evil gargoyle has been shattered to pieces!",
-                true, Palette_Color(12));
-    game_.Sound->KillSound();
-    strength = 0;
-    hero.Set_Inventory(flag, "*");
-    Appear(x, y, 6);
-    Set_Location(row, column, 6, 0);
-    // Both gargoyles gone: the wall behind Vorzakh shows itself false.
-    if (hero.Get_Inventory(46) == "*" && hero.Get_Inventory(47) == "*")
-        game_.Pow_ToIcon(96, 72, 7, 46, 34, 0);
-}
-
-void Kest_Camera::Hammer_Attack(const std::string& /*direction*/, std::int16_t row,
-                                std::int16_t column, std::int16_t x, std::int16_t y) {
-    HammerMode = false;
-    Kest_Player& hero = *game_.Player;
-    const int c = Get_Location(row, column, 0);
-    const std::int16_t loc = Cell_Number(row, column);
-    const bool level3 = hero.Level() == 3;
-    if (level3 && loc == 984 && c == 46) {
-        if (hero.Get_Inventory(45) == "*" && hero.Get_Inventory(47) == "?")
-            Hit_Gargoyle(RightGargStrength, 47, 3500, 46, row, column, x, y);
-    } else if (level3 && loc == 980 && c == 47) {
-        if (hero.Get_Inventory(45) == "*" && hero.Get_Inventory(46) == "?")
-            Hit_Gargoyle(LeftGargStrength, 46, 3500, 47, row, column, x, y);
-    } else if (level3 && loc == 429 && c == 28) {
-        if (Get_Location(5, 7, 0) == 13) {
-            Set_Caption("Attacking that now would be useless with the forcefield up.", true,
-                        kDefault);
-            return;
-        }
-        Draw_Icon(x, y, 49);
-        game_.Sound->Bam();
-        Draw_Icon(x, y, 16);
-        Set_Location(row, column, 16, 0);
-        Fill_Lava();
-    } else {
-        Set_Caption("Nothing happens.", true, Palette_Color(12));
-    }
-}
-
-void Kest_Camera::Fill_Lava() {
-    Kest_Player& hero = *game_.Player;
-    for (int j = kViewRows - 1; j >= 0; --j) {
-        for (int i = kViewColumns - 1; i >= 0; --i) {
-            const auto row = static_cast<std::int16_t>(hero.WY + j);
-            const auto column = static_cast<std::int16_t>(hero.WX + i);
-            switch (Get_Location(row, column, 0)) {
-                case 6:
-                case 26:
-                case 19:
-                case 12:
-                case 14:
-                    Draw_Icon(static_cast<std::int16_t>(16 * i), static_cast<std::int16_t>(12 * j),
-                              16);
-                    Set_Location(row, column, 16, 0);
-                    break;
-                default:
-                    break;
-            }
-        }
-    }
-    Draw_Icon(hero.SX, hero.SY, 32);
-    hero.Icon = 32;
-    hero.Under = 16;
-    game_.Azaroth_InLava(96, 36);
-    Set_Caption("The evil Azaorth is claimed by the flames...", true, Palette_Color(13));
-    game_.Sound->LowHigh();
-    Pause(game_.P, 2000);
-    for (int n = 0; n < 3; ++n) {
-        Draw_Icon(96, 36, 49);
-        game_.Sound->Bam();
-        Draw_Icon(96, 36, 72);
-        Pause(game_.P, 100);
-    }
-    Appear(96, 36, 16);
-    Set_Location(4, 7, 16, 0);
-    Appear(96, 120, 2);
-    Set_Location(11, 7, 2, 0);
-    Set_Location(32, 7, 43, 0);
-    hero.Set_Inventory(44, "*");
-    // Azaroth is dead: he is no longer awake, and his panel goes with him.
-    Kest_Villain& foe = *game_.Villain;
-    if (foe.Name() == "AZAROTH") foe.Activated = false;
-    foe.Set_OnScreen(false);
-}
-
-void Kest_Camera::Sword_Gargoyle() {
-    Set_Caption("Something's happening!", true, Palette_Color(14));
-    struct Change {
-        std::int16_t x, y, row, column, code;
-    };
-    static constexpr Change kPassage[] = {
-        {96, 96, 53, 46, 2}, {96, 84, 52, 46, 2}, {96, 72, 51, 46, 15}};
-    for (int k = 0; k < 3; ++k) {
-        const Change& c = kPassage[k];
-        Draw_Icon(c.x, c.y, 49);
-        game_.Sound->HighSound();
-        Draw_Icon(c.x, c.y, c.code);
-        Set_Location(c.row, c.column, c.code, 0);
-        if (k < 2) Pause(game_.P, 25);
-    }
-}
-
-void Kest_Camera::Slide_Wall(std::int16_t loc, bool& opened) {
-    opened = false;
-    // Two fields of blocks on level 2, at the even columns 42 to 50: rows 36-39 slide
-    // south, rows 61-64 slide north, whichever way the hero pushes.
-    const int row = (loc - 1) / 104 + 1;
-    const int column = (loc - 1) % 104 + 1;
-    const bool even_column = column >= 42 && column <= 50 && column % 2 == 0;
-    const bool upper = even_column && row >= 36 && row <= 39;
-    const bool lower = even_column && row >= 61 && row <= 64;
-    if (loc < 1 || (!upper && !lower)) return;
-    const auto col = static_cast<std::int16_t>(column);
-    for (int k = 24; k >= 0; --k) {
-        if (upper)
-            Set_Location(static_cast<std::int16_t>(row + k + 1), col,
-                         Get_Location(static_cast<std::int16_t>(row + k), col, 0), 0);
-        else
-            Set_Location(static_cast<std::int16_t>(row - k - 1), col,
-                         Get_Location(static_cast<std::int16_t>(row - k), col, 0), 0);
-    }
-    game_.Audio->Play("SlideIn1", 0);
-    opened = true;
-}
-
-// ----------------------------------------------------------------------------------------
-// Animations
-
-void Kest_Camera::Animate(int code, std::int16_t& position,
-                          const std::array<std::int16_t, 4>& icons, bool redraw_hero) {
-    const int frame = position + 1 >= 3 ? 0 : position + 1;
-    const std::int16_t icon = icons[static_cast<std::size_t>(frame)];
-    const Kest_Player& hero = *game_.Player;
-    for (int j = 0; j < kViewRows; ++j)
-        for (int i = 0; i < kViewColumns; ++i)
-            if (Get_Location(static_cast<std::int16_t>(hero.WY + j),
-                             static_cast<std::int16_t>(hero.WX + i), 0) == code)
-                Draw_Cell(kIconWidth * i, kIconHeight * j, icon);
-    position = static_cast<std::int16_t>(position + 1 > 2 ? 0 : position + 1);
-    if (redraw_hero && hero.Under == code) Draw_Hero();  // never a dead hero
-}
-
-void Kest_Camera::Animate_Fire() {
-    Animate(27, fire_position_, fire_icons_, true);
-}
-void Kest_Camera::Animate_Lava() {
-    Animate(16, lava_position_, lava_icons_, true);
-}
-
-void Kest_Camera::Animate_Demon() {
-    demon_position_ = static_cast<std::int16_t>(demon_position_ + demon_step_);
-    if (demon_position_ < 0 || demon_position_ > 3) demon_position_ = 0;  // never off the table
-    const std::int16_t icon = demon_icons_[static_cast<std::size_t>(demon_position_)];
-    if (demon_position_ == 2) demon_step_ = -1;
-    if (demon_position_ == 0) demon_step_ = 1;
-    const Kest_Player& hero = *game_.Player;
-    for (int j = 0; j < kViewRows; ++j)
-        for (int i = 0; i < kViewColumns; ++i)
-            if (Get_Location(static_cast<std::int16_t>(hero.WY + j),
-                             static_cast<std::int16_t>(hero.WX + i), 0) == 21)
-                Draw_Cell(kIconWidth * i, kIconHeight * j, icon);
 }
 
 }  // namespace vz

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "player/kest_inventory.h"
 #include "player/kest_player.h"
+#include "player/quest_slots.h"
 #include "rules/kest_game.h"
 #include "shell/kest_folders.h"
 #include "shell/mod_main.h"
@@ -344,11 +345,22 @@ void Kest_Camera::Update(bool bInventory) {
     frm.Lbl("lblMoney").set_caption(std::to_string(hero.Money));
     frm.Lbl("lblVials").set_caption(std::to_string(hero.Vials));
     if (!bInventory) return;
-    static constexpr std::pair<const char*, int> kHeld[] = {
-        {"SHOVEL", 6},        {"AMETHYST", 12},    {"SAPPHIRE", 10}, {"DIAMOND", 11},
-        {"EMERALD", 13},      {"RUBY", 9},         {"KEY_GOLD", 16}, {"KEY_RUBY", 17},
-        {"KEY_SAPPHIRE", 18}, {"KEY_EMERALD", 19}, {"SCROLL", 5},    {"SKULL", 8},
-        {"SWORD", 7},         {"RING", 4},         {"BOX", 3},       {"HAMMER", 43}};
+    static constexpr std::pair<const char*, int> kHeld[] = {{"SHOVEL", Slot::Shovel},
+                                                            {"AMETHYST", Slot::Amethyst},
+                                                            {"SAPPHIRE", Slot::Sapphire},
+                                                            {"DIAMOND", Slot::Diamond},
+                                                            {"EMERALD", Slot::Emerald},
+                                                            {"RUBY", Slot::Ruby},
+                                                            {"KEY_GOLD", Slot::GoldKey},
+                                                            {"KEY_RUBY", Slot::RubyKey},
+                                                            {"KEY_SAPPHIRE", Slot::SapphireKey},
+                                                            {"KEY_EMERALD", Slot::EmeraldKey},
+                                                            {"SCROLL", Slot::Scroll},
+                                                            {"SKULL", Slot::Skull},
+                                                            {"SWORD", Slot::Sword},
+                                                            {"RING", Slot::Ring},
+                                                            {"BOX", Slot::BoxOfHope},
+                                                            {"HAMMER", Slot::HammerOfHope}};
     for (const auto& [key, slot] : kHeld)
         if (hero.Get_Inventory(slot) == "*") game_.Inventory->Take_Item(key, false);
 }

@@ -147,6 +147,10 @@ class Kest_Camera {
     // The sheet of a level (1 to 5), or nullptr; read from its file on first use.
     const Surface* Sheet(int level) const;
 
+    // Draws the hero at his place in the view, unless he is dead: the death sequence has
+    // taken him off the view, and nothing puts him back.
+    void Draw_Hero();
+
   private:
     static void SetFrame(std::array<std::int16_t, 4>& frames, int index, std::int16_t icon) {
         if (index >= 0 && index < 4) frames[static_cast<std::size_t>(index)] = icon;
@@ -172,11 +176,11 @@ class Kest_Camera {
                        std::int16_t x, std::int16_t y);
     void Slide_Wall(std::int16_t loc, bool& opened);
     // A sword or hammer blow at one of the arena's gargoyles: `strength` left, its dead flag.
-    void Hit_Gargoyle(std::int16_t& strength, int flag, int loss, std::int16_t code,
+    enum class Weapon { Sword, Hammer };
+    void Hit_Gargoyle(std::int16_t& strength, int flag, Weapon weapon, std::int16_t code,
                       std::int16_t row, std::int16_t column, std::int16_t x, std::int16_t y);
     // A hero's blow at the foe on (row, column); nothing when no awake foe stands there.
     void Strike_Foe(std::int16_t row, std::int16_t column);
-    void Draw_Hero();
     // The button scripts' operations.
     void Hurt_Trap(const char* what);
     void Silent_Change(std::int16_t row, std::int16_t column, std::int16_t code);

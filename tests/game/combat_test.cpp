@@ -303,18 +303,19 @@ TEST_F(CombatTest, FoeDiesOnlyBelowZeroWithItsOwnDeath) {
         SCOPED_TRACE(c.key);
         Warp(3, c.row, c.column);
         hero().Set_Inventory(45, "*");
+        hero().Set_Inventory(48, "*");  // Vorzakh takes blows only once released
         foe().Activate(c.key);
         foe().Str = 100;
         EXPECT_EQ(Timed([&] { foe().TakeDamage(100); }), 150);
         EXPECT_EQ(foe().Str, 0);
-        EXPECT_TRUE(foe().Activated);
+        EXPECT_TRUE(foe().Activated());
         EXPECT_EQ(frm().Lbl("lblFoeStrNum").caption(), "0");
         EXPECT_EQ(Timed([&] { foe().TakeDamage(1); }), 150 + c.appear_ms);
         EXPECT_EQ(Message(), c.message);
         EXPECT_EQ(hero().Get_Inventory(c.flag), "*");
         EXPECT_EQ(Cell(c.cell_row, c.cell_column), c.code);
         EXPECT_EQ(Cell(foe().LX, foe().LY), foe().Under);
-        EXPECT_FALSE(foe().Activated);
+        EXPECT_FALSE(foe().Activated());
         EXPECT_FALSE(foe().OnScreen());
         EXPECT_FALSE(frm().Lbl("lblFoeName").visible());
         EXPECT_EQ(frm().Lbl("lblFoeStrNum").caption(), "0");
@@ -339,8 +340,8 @@ TEST_F(CombatTest, BlowsReachOnlyTheAwakeFoeOnItsOwnCell) {
     sword(kDown);
     EXPECT_EQ(foe().Str, 5000);
     // On its own cell the blows tell; it dies once.
-    for (int i = 0; i < 3 && foe().Activated; ++i) sword(kLeft);
-    ASSERT_FALSE(foe().Activated);
+    for (int i = 0; i < 3 && foe().Activated(); ++i) sword(kLeft);
+    ASSERT_FALSE(foe().Activated());
     EXPECT_EQ(Message(), "Hairy Dies!");
     EXPECT_EQ(Plays("KillSound.wav"), 1);
     // Its picture again, and a bolt at a wizard's picture where no wizard stands: nothing
@@ -496,11 +497,11 @@ TEST_F(CombatTest, HotBlockFloodsAzarothsChamberAndEndsHim) {
     EXPECT_EQ(hero().Icon, 32);
     EXPECT_EQ(hero().Under, 16);
     EXPECT_FALSE(foe().OnScreen());
-    EXPECT_FALSE(foe().Activated);
+    EXPECT_FALSE(foe().Activated());
     EXPECT_FALSE(frm().Lbl("lblFoeName").visible());
     // Once dead he is not woken again.
     foe().Activate("AZAROTH");
-    EXPECT_FALSE(foe().Activated);
+    EXPECT_FALSE(foe().Activated());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -562,7 +563,7 @@ TEST_F(CombatTest, ALadderOrARestartPutsTheDemonToRestAtHome) {
     Press(kF1);
     EXPECT_FALSE(hero().Dead());
     EXPECT_FALSE(foe().OnScreen());
-    EXPECT_FALSE(foe().Activated);
+    EXPECT_FALSE(foe().Activated());
     EXPECT_FALSE(frm().Lbl("lblFoeName").visible());
 }
 

@@ -313,6 +313,15 @@ TEST_F(WorldTest, TheColourSequenceIsReadWhenRedIsPressedOnCell114) {
     EXPECT_EQ(cam().ButtonSequence, "VENMEL");  // kept
     EXPECT_EQ(cam().Get_Location(11, 7, 0), 18);
     EXPECT_GE(run.p().clock.now_ms - t0, 2000);
+    // After Azaroth's death the word calls nobody and is not kept either.
+    hero().Set_Inventory(44, "*");
+    cam().Set_Location(11, 7, 2, 0);
+    cam().ButtonSequence.clear();
+    for (char c : std::string("VENME")) colour(c, 'B');
+    colour('L', 'R');
+    EXPECT_EQ(Message(), " ");
+    EXPECT_EQ(cam().ButtonSequence, "");
+    EXPECT_EQ(cam().Get_Location(11, 7, 0), 2);
 }
 
 TEST_F(WorldTest, PadsCarryTheHeroToTheirPartner) {

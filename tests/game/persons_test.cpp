@@ -511,8 +511,7 @@ TEST_F(PersonsTest, EachCellWakesShowsOrHidesItsFoe) {
         SCOPED_TRACE(c.what);
         hero().Reset();
         cam().Load();
-        foe().Activated = false;
-        foe().Set_OnScreen(false);
+        foe().Put_To_Rest();
         WarpTo(3, c.row, c.column - 1);
         if (*c.awake) {
             foe().Activate(c.awake);
@@ -521,7 +520,7 @@ TEST_F(PersonsTest, EachCellWakesShowsOrHidesItsFoe) {
         Set(c.flags);
         Press(kRight);
         ASSERT_EQ(hero().LY, c.column);
-        EXPECT_EQ(foe().Activated ? foe().Name() : "", c.name);
+        EXPECT_EQ(foe().Activated() ? foe().Name() : "", c.name);
         EXPECT_EQ(foe().OnScreen(), c.on_screen);
     }
 }
@@ -560,8 +559,7 @@ TEST_F(PersonsTest, GuardiansAreSummonedBehindTheHeroAndShutHimIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         cam().Load();
-        foe().Activated = false;
-        foe().Set_OnScreen(false);
+        foe().Put_To_Rest();
         WarpTo(3, 21, c.column - 1);
         Press(kRight);
         EXPECT_EQ(foe().Name(), c.name);
@@ -579,12 +577,11 @@ TEST_F(PersonsTest, GuardiansAreSummonedBehindTheHeroAndShutHimIn) {
     Press(kRight);
     EXPECT_EQ(foe().Name(), "TEST1");
     EXPECT_EQ(cam().Get_Location(21, 4, 0), 2);
-    foe().Set_OnScreen(false);
-    foe().Activated = false;
+    foe().Put_To_Rest();
     Set({14});
     WarpTo(3, 21, 2);
     Press(kRight);
-    EXPECT_FALSE(foe().Activated);
+    EXPECT_FALSE(foe().Activated());
     EXPECT_EQ(cam().Get_Location(21, 4, 0), 2);
 }
 

@@ -126,7 +126,7 @@ TEST_F(PlayTest, EveryCellAStepEndsOnIsOneASaveMayHoldTheHeroOn) {
                     << "level " << level << " code " << code << " left " << hero().Under;
             }
             if (hero().Dead()) Press(kF1);
-            run.game().End_Moment();
+            run.frm().End_Moment();
             for (int slot = 1; slot <= 4; ++slot) cam().Set_Location(29, 21, 2, slot);
         }
     // Nothing more: a sliding block (3) is entered only north or south, on level 2.

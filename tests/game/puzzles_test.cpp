@@ -492,7 +492,7 @@ TEST_F(PuzzlesTest, TheBallFreezesItsOwnDemonWhereverItStands) {
     EXPECT_EQ(At(45, 9), 15) << "its own cell gets back what it stood on";
     EXPECT_EQ(At(45, 7), 6);
     EXPECT_EQ(hero().Get_Inventory(29), "*");
-    EXPECT_FALSE(foe().Activated);
+    EXPECT_FALSE(foe().Activated());
     EXPECT_FALSE(foe().OnScreen());
     EXPECT_FALSE(frm().Tmr("tmrDemon").enabled());
     EXPECT_EQ(Message(), "You retrieve the sacred stone from the crystal.");
@@ -511,7 +511,7 @@ TEST_F(PuzzlesTest, TheBallFreezesItsOwnDemonWhereverItStands) {
     EXPECT_EQ(At(34, 98), 6);
     EXPECT_EQ(At(46, 20), 21);
     EXPECT_EQ(hero().Get_Inventory(32), "*");
-    EXPECT_TRUE(foe().Activated);
+    EXPECT_TRUE(foe().Activated());
     EXPECT_EQ(foe().Name(), "TEST2");
 }
 
@@ -565,7 +565,7 @@ TEST_F(PuzzlesTest, TheColourWordNoLongerCallsADeadAzaroth) {
     Press('R', 'r');
     EXPECT_EQ(At(11, 7), 2);
     EXPECT_EQ(At(5, 7), 13);
-    EXPECT_FALSE(foe().Activated);
+    EXPECT_FALSE(foe().Activated());
 }
 
 TEST_F(PuzzlesTest, ANewGameFromTheDeathPanelForgetsThePuzzles) {

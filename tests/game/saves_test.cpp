@@ -400,8 +400,7 @@ TEST_F(SavesTest, ALoadLeavesNothingOfTheOldMomentBehind) {
     ASSERT_TRUE(game().Actor->More());
     game().DrawMap();
     game().ShowMap();
-    game().Villain->Activated = true;
-    game().Villain->Set_OnScreen(true);
+    game().Villain->Activate("HAIRY");
 
     ASSERT_TRUE(game().Load("plain"));
     EXPECT_FALSE(cam().AttackMode || cam().HammerMode || cam().ProjectileMode ||
@@ -416,7 +415,7 @@ TEST_F(SavesTest, ALoadLeavesNothingOfTheOldMomentBehind) {
     EXPECT_FALSE(game().Actor->DialogOpen() || game().Actor->More());
     EXPECT_FALSE(frm().Pic("picMap").visible());
     EXPECT_FALSE(frm().Tmr("tmrMapBlink").enabled());
-    EXPECT_FALSE(game().Villain->Activated || game().Villain->OnScreen());
+    EXPECT_FALSE(game().Villain->Activated() || game().Villain->OnScreen());
     EXPECT_EQ(hero().Get_Inventory(7), "?");
     EXPECT_EQ(inv_crc(), empty_crc);  // the sword is gone from the panel too
     EXPECT_EQ(hero().Under, cam().Get_Location(hero().LX, hero().LY, 0));

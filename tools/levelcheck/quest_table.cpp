@@ -362,6 +362,9 @@ Quest buildQuest() {
         ev.push_back(e);
     }
     {
+        // Vorzakh takes no blow or bolt before his release, so no bolt over the lava (3,44)
+        // and (3,45) nor a sword from outside his walls ends him early: his death needs the
+        // release, whatever reaches his throne (3,46) before it.
         Event weak = event("Vorzakh killed, weakened", "Vorzakh dead", {north(3, 2, 41, {8})},
                            {"Vorzakh released", "the holders filled"}, {put(3, 12, 46, 16)});
         weak.vials = 5;
@@ -409,6 +412,7 @@ Quest buildQuest() {
                "the sliding blocks of level 2 count as passable (each strip gives way once from "
                "either side)",
                "fights are won once the foe is reached; the vials are the plan's estimates",
+               "Vorzakh is beyond harm until released: his fight needs the release button",
                "the counter set (71,15) of level 2 gives vials without end; they are not counted"};
     q.passable = [](const Place& p, int code, const Deeds& deeds) {
         // Pads are left out: they are shortcuts that cost coins, never the only way.
