@@ -86,6 +86,7 @@ struct SdlAudioDevice::State {
     bool done = false;
     bool wanted = true;  // open at once; later, again when a sound is asked for
     std::atomic<bool> open{false};
+    std::int64_t quiet_ms = 0;  // let the output go after this long without a sound
 
     static void Callback(void* user, Uint8* stream, int len) {
         static_cast<State*>(user)->voice.Fill(reinterpret_cast<std::int16_t*>(stream),
@@ -137,7 +138,17 @@ struct SdlAudioDevice::State {
         SDL_AudioDeviceID dev = 0;
         bool alsa_tried = false;
         std::int64_t backoff = 500, next_try = 0;
+        std::int64_t last_sound = NowMs();
         std::unique_lock lock(m);
+        // Called with the lock held; SDL is not called under it.
+        auto close_output = [&] {
+            lock.unlock();
+            SDL_CloseAudioDevice(dev);
+            SDL_AudioQuit();
+            lock.lock();
+            dev = 0;
+            open = false;
+        };
         while (!stop) {
             if (dev == 0 && wanted && NowMs() >= next_try) {
                 wanted = false;
@@ -148,19 +159,23 @@ struct SdlAudioDevice::State {
                 open = ok;
                 if (ok) {
                     backoff = 500;
+                    last_sound = NowMs();
                 } else {
                     next_try = NowMs() + backoff;
                     backoff = std::min<std::int64_t>(backoff * 2, 8000);
                 }
             } else if (dev != 0 && SDL_GetAudioDeviceStatus(dev) == SDL_AUDIO_STOPPED) {
                 // The server went away: let the output go; a later sound tries again.
-                lock.unlock();
-                SDL_CloseAudioDevice(dev);
-                SDL_AudioQuit();
-                lock.lock();
-                dev = 0;
-                open = false;
+                close_output();
                 next_try = NowMs() + backoff;
+            } else if (dev != 0 && voice.playing()) {
+                last_sound = NowMs();
+            } else if (dev != 0 && NowMs() - last_sound >= quiet_ms) {
+                // Quiet for a while: the output goes until the next sound. A sound asked for
+                // while it closed saw it still open, so it is looked at once it has gone.
+                close_output();
+                next_try = 0;
+                if (voice.playing()) wanted = true;
             }
             // While open, a look four times a second tells a lost server; while closed, wait
             // for a sound to be asked for (and the pause between tries to have passed).
@@ -192,7 +207,8 @@ struct SdlAudioDevice::State {
     }
 };
 
-SdlAudioDevice::SdlAudioDevice() : s_(std::make_shared<State>()) {
+SdlAudioDevice::SdlAudioDevice(std::int64_t quiet_ms) : s_(std::make_shared<State>()) {
+    s_->quiet_ms = quiet_ms;
     std::thread([s = s_] { s->Keep(); }).detach();
 }
 

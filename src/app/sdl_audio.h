@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,14 +9,17 @@
 namespace vz {
 
 // Plays the game's waves through the desktop's sound server with SDL's audio: one output,
-// opened once on a thread of its own and kept for the whole run; a sound only changes what
-// that output reads. Each wave is read and converted to the output's format once, at its first
-// use. The game's thread never waits on the server: without one the game is silent, and when
-// the server goes away and comes back, the output is opened again (with a growing pause
-// between tries) when the game next plays a sound.
+// opened on a thread of its own and kept while the game makes sound; a sound only changes
+// what that output reads. After `quiet_ms` without any sound the output is let go (an open
+// output costs a few percent of a core even when silent) and opened again by the next sound. Each
+// wave is read and converted to the output's format once, at its first use. The game's thread never
+// waits on the server: without one the game is silent, and when the server goes away and comes
+// back, the output is opened again (with a growing pause between tries) when the game next plays a
+// sound.
 class SdlAudioDevice : public AudioDevice {
   public:
-    SdlAudioDevice();
+    static constexpr std::int64_t kQuietMs = 15000;
+    explicit SdlAudioDevice(std::int64_t quiet_ms = kQuietMs);
     ~SdlAudioDevice() override;
     void Play(const std::string& native_path, bool loop) override;
     void Stop() override;

@@ -202,6 +202,24 @@ TEST_F(DummyOutput, OneOutputPlaysEachWaveReadOnceAndABrokenOrMissingFileIsSilen
     EXPECT_TRUE(device.output_open());
 }
 
+// An open output costs a few percent of a core even when silent: after a quiet while it is let
+// go, a loop keeps it, and the next sound opens it again and plays.
+TEST_F(DummyOutput, AQuietOutputIsLetGoAndTheNextSoundOpensItAgain) {
+    test::TempDir dir;
+    const std::string bam = dir / "bam.wav";
+    WriteFile(bam, WaveFile(Bytes(2000, 0x20)));
+    SdlAudioDevice device(300);
+    ASSERT_TRUE(Within([&] { return device.output_open(); }));
+    device.Play(bam, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    EXPECT_TRUE(device.output_open()) << "a loop keeps the output";
+    device.Stop();
+    EXPECT_TRUE(Within([&] { return !device.output_open(); }, 3000)) << "never let go";
+    device.Play(bam, false);
+    EXPECT_TRUE(Within([&] { return device.output_open(); }, 3000)) << "never opened again";
+    EXPECT_TRUE(Within([&] { return !device.playing(); }, 3000)) << "the sound never played out";
+}
+
 // Records what the game asked of it; `delay` stands for a slow module.
 struct FakeDevice : AudioDevice {
     std::vector<std::string>* calls;
